@@ -1,0 +1,261 @@
+// The fixed table of countries: two-letter code (as the backend reports a player's location) and
+// English name (shown in the menus and used as the name of the country statistic), in the game's
+// order. The Country component builds its maps from it; the title file generator reads it directly.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace countries {
+
+struct CountryRow {
+  std::string_view code;
+  std::string_view name;
+};
+
+// The names are backend statistic names too, so each is kept byte for byte: accents, dots and all.
+inline constexpr std::array<CountryRow, 210> kCountryTable{{
+    {"AF", "Afghanistan"},
+    {"AL", "Albania"},
+    {"AG", "Antigua and Barbuda"},
+    {"AR", "Argentina"},
+    {"AW", "Aruba"},
+    {"AI", "Anguilla"},
+    {"AM", "Armenia"},
+    {"AO", "Angola"},
+    {"AQ", "Antarctica"},
+    {"AU", "Australia"},
+    {"AT", "Austria"},
+    {"AX", "Aland Islands"},
+    {"DZ", "Algeria"},
+    {"AZ", "Azerbaijan"},
+    {"BB", "Barbados"},
+    {"BE", "Belgium"},
+    {"BJ", "Benin"},
+    {"BT", "Bhutan"},
+    {"BD", "Bangladesh"},
+    {"BG", "Bulgaria"},
+    {"BH", "Bahrain"},
+    {"BF", "Burkina Faso"},
+    {"BA", "Bosnia and Herzegovina"},
+    {"BY", "Belarus"},
+    {"BZ", "Belize"},
+    {"BO", "Bolivia"},
+    {"BI", "Burundi"},
+    {"BR", "Brazil"},
+    {"BN", "Brunei Darussalam"},
+    {"BW", "Botswana"},
+    {"CA", "Canada"},
+    {"KH", "Cambodia"},
+    {"TD", "Chad"},
+    {"CF", "Central African Republic"},
+    {"CI", "Côte d'Ivoire"},
+    {"CL", "Chile"},
+    {"CN", "China"},
+    {"CM", "Cameroon"},
+    {"KM", "Comoros"},
+    {"CO", "Colombia"},
+    {"CR", "Costa Rica"},
+    {"HR", "Croatia"},
+    {"CY", "Cyprus"},
+    {"CU", "Cuba"},
+    {"CZ", "Czech Republic"},
+    {"CD", "Democratic Republic of the Congo"},
+    {"DK", "Denmark"},
+    {"DJ", "Djibouti"},
+    {"DM", "Dominica"},
+    {"DO", "Dominican Republic"},
+    {"EC", "Ecuador"},
+    {"EG", "Egypt"},
+    {"EE", "Estonia"},
+    {"ER", "Eritrea"},
+    {"GQ", "Equatorial Guinea"},
+    {"ET", "Ethiopia"},
+    {"FI", "Finland"},
+    {"FR", "France"},
+    {"GF", "French Guiana"},
+    {"PF", "French Polynesia"},
+    {"FJ", "Fiji"},
+    {"FK", "Falkland Islands"},
+    {"FO", "Faroe Islands"},
+    {"GD", "Grenada"},
+    {"GE", "Georgia"},
+    {"DE", "Germany"},
+    {"GR", "Greece"},
+    {"GI", "Gibraltar"},
+    {"GH", "Ghana"},
+    {"GL", "Greenland"},
+    {"GN", "Guinea"},
+    {"GT", "Guatemala"},
+    {"GW", "Guinea-Bissau"},
+    {"GY", "Guyana"},
+    {"GU", "Guam"},
+    {"HK", "Hong Kong"},
+    {"HN", "Honduras"},
+    {"HT", "Haiti"},
+    {"HU", "Hungary"},
+    {"ID", "Indonesia"},
+    {"IN", "India"},
+    {"IE", "Ireland"},
+    {"IR", "Iran"},
+    {"IQ", "Iraq"},
+    {"IS", "Iceland"},
+    {"IL", "Israel"},
+    {"IM", "Isle of Man"},
+    {"IT", "Italy"},
+    {"JM", "Jamaica"},
+    {"JO", "Jordan"},
+    {"JP", "Japan"},
+    {"KZ", "Kazakhstan"},
+    {"KE", "Kenya"},
+    {"KG", "Kyrgyzstan"},
+    {"KI", "Kiribati"},
+    {"KR", "Korea"},
+    {"KW", "Kuwait"},
+    {"LA", "Lao P.D.R."},
+    {"LB", "Lebanon"},
+    {"LY", "Libya"},
+    {"LI", "Liechtenstein"},
+    {"LT", "Lithuania"},
+    {"LS", "Lesotho"},
+    {"LR", "Liberia"},
+    {"LU", "Luxembourg"},
+    {"LV", "Latvia"},
+    {"MO", "Macao S.A.R."},
+    {"MD", "Moldova"},
+    {"MA", "Morocco"},
+    {"MV", "Maldives"},
+    {"MX", "Mexico"},
+    {"MK", "Macedonia"},
+    {"MT", "Malta"},
+    {"ME", "Montenegro"},
+    {"MH", "Marshall Islands"},
+    {"MG", "Madagascar"},
+    {"MN", "Mongolia"},
+    {"MM", "Myanmar"},
+    {"MQ", "Martinique"},
+    {"MR", "Mauritania"},
+    {"MP", "Northern Mariana Islands"},
+    {"ML", "Mali"},
+    {"MY", "Malaysia"},
+    {"MW", "Malawi"},
+    {"MU", "Mauritius"},
+    {"MZ", "Mozambique"},
+    {"NA", "Namibia"},
+    {"NC", "New Caledonia"},
+    {"NE", "Niger"},
+    {"NG", "Nigeria"},
+    {"NI", "Nicaragua"},
+    {"NL", "Netherlands"},
+    {"NO", "Norway"},
+    {"NP", "Nepal"},
+    {"NZ", "New Zealand"},
+    {"OM", "Oman"},
+    {"PK", "Pakistan"},
+    {"PA", "Panama"},
+    {"PE", "Peru"},
+    {"PG", "Papua New Guinea"},
+    {"PH", "Philippines"},
+    {"PL", "Poland"},
+    {"PR", "Puerto Rico"},
+    {"PS", "Palestine"},
+    {"PT", "Portugal"},
+    {"PY", "Paraguay"},
+    {"MC", "Principality of Monaco"},
+    {"QA", "Qatar"},
+    {"CG", "Republic of the Congo"},
+    {"RE", "Réunion"},
+    {"RO", "Romania"},
+    {"RU", "Russia"},
+    {"RW", "Rwanda"},
+    {"SA", "Saudi Arabia"},
+    {"KN", "Saint Kitts and Nevis"},
+    {"LC", "Saint Lucia"},
+    {"MF", "Saint Martin"},
+    {"PM", "Saint Pierre and Miquelon"},
+    {"VC", "Saint Vincent and the Grenadines"},
+    {"WS", "Samoa"},
+    {"CS", "Serbia and Montenegro"},
+    {"SN", "Senegal"},
+    {"SM", "San Marino"},
+    {"ST", "São Tomé and Príncipe"},
+    {"SG", "Singapore"},
+    {"SV", "El Salvador"},
+    {"RS", "Serbia"},
+    {"SC", "Seychelles"},
+    {"SK", "Slovakia"},
+    {"SI", "Slovenia"},
+    {"SL", "Sierra Leone"},
+    {"LK", "Sri Lanka"},
+    {"SB", "Solomon Islands"},
+    {"ZA", "South Africa"},
+    {"SS", "South Sudan"},
+    {"ES", "Spain"},
+    {"SD", "Sudan"},
+    {"SE", "Sweden"},
+    {"CH", "Switzerland"},
+    {"SY", "Syria"},
+    {"SR", "Suriname"},
+    {"SZ", "Eswatini"},
+    {"TJ", "Tajikistan"},
+    {"TH", "Thailand"},
+    {"BS", "The Bahamas"},
+    {"GM", "The Gambia"},
+    {"TL", "Timor-Leste"},
+    {"TG", "Togo"},
+    {"TM", "Turkmenistan"},
+    {"TT", "Trinidad and Tobago"},
+    {"TN", "Tunisia"},
+    {"TR", "Turkey"},
+    {"TW", "Taiwan"},
+    {"TZ", "Tanzania"},
+    {"UA", "Ukraine"},
+    {"UG", "Uganda"},
+    {"UY", "Uruguay"},
+    {"GB", "United Kingdom"},
+    {"US", "United States"},
+    {"AE", "U.A.E."},
+    {"UZ", "Uzbekistan"},
+    {"VA", "Vatican City"},
+    {"VE", "Venezuela"},
+    {"VU", "Vanuatu"},
+    {"VN", "Vietnam"},
+    {"VI", "Virgin Islands"},
+    {"EH", "Western Sahara"},
+    {"YE", "Yemen"},
+    {"ZM", "Zambia"},
+    {"ZW", "Zimbabwe"},
+}};
+
+namespace detail {
+
+constexpr bool is_two_capitals(std::string_view code) {
+  return code.size() == 2 && code[0] >= 'A' && code[0] <= 'Z' && code[1] >= 'A' && code[1] <= 'Z';
+}
+
+constexpr bool codes_well_formed() {
+  for (const CountryRow& row : kCountryTable) {
+    if (!is_two_capitals(row.code) || row.name.empty()) return false;
+  }
+  return true;
+}
+
+template <std::string_view CountryRow::*Field>
+constexpr bool all_distinct() {
+  for (std::size_t i = 0; i < kCountryTable.size(); ++i) {
+    for (std::size_t j = i + 1; j < kCountryTable.size(); ++j) {
+      if (kCountryTable[i].*Field == kCountryTable[j].*Field) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace detail
+
+// The maps keyed by code and by name rely on these; a bad edit of the table stops the build.
+static_assert(detail::codes_well_formed(), "every country code is two capital letters with a name");
+static_assert(detail::all_distinct<&CountryRow::code>(), "country codes are unique");
+static_assert(detail::all_distinct<&CountryRow::name>(), "country names are unique");
+
+}  // namespace countries
