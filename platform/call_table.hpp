@@ -24,8 +24,9 @@ class CallTable {
   template <class C>
   static CallTable of(std::initializer_list<std::pair<std::string_view, void (C::*)()>> entries) {
     CallTable table;
-    for (const auto& [name, op] : entries) {
-      table.entries_.emplace_back(std::string(name),
+    for (const auto& entry : entries) {
+      auto op = entry.second;
+      table.entries_.emplace_back(std::string(entry.first),
                                   [op](Component& target) { (static_cast<C&>(target).*op)(); });
     }
     return table;
