@@ -17,6 +17,8 @@ class Component {
   virtual ~Component() = default;
 
   Object& object() const { return *object_; }
+  // Whether the engine has attached the component to an object yet.
+  bool attached() const { return object_ != nullptr; }
 
   // A disabled component gets no frame updates; the change calls on_enabled / on_disabled.
   bool enabled() const { return enabled_; }

@@ -3,8 +3,10 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "platform/math.hpp"
+#include "platform/object.hpp"
 
 namespace platform {
 
@@ -16,9 +18,26 @@ using Template = std::function<void(Object& root)>;
 class Objects {
  public:
   virtual ~Objects() = default;
-  // Builds a copy of the template at `position`, unrotated, under `parent` (nullptr: top
-  // level of the scene). The components' created and enabled hooks have run when this returns.
+  // Builds a copy of the template at `position` (scene space), unrotated, under `parent`
+  // (nullptr: top level of the scene). The components' created and enabled hooks have run when
+  // this returns.
   virtual Object& instantiate(const Template& source, Vec3 position, Object* parent) = 0;
+  // Builds a copy where the template itself places it: the local position and rotation the
+  // template gives its root are kept, relative to `parent` (or the scene when nullptr).
+  virtual Object& instantiate_in_place(const Template& source, Object* parent) {
+    Vec3 position;
+    float rotation = 0.0F;
+    Object& made = instantiate(
+        [&](Object& root) {
+          source(root);
+          position = root.local_position();
+          rotation = root.local_rotation();
+        },
+        Vec3{}, parent);
+    made.set_local_position(position);
+    made.set_local_rotation(rotation);
+    return made;
+  }
   // Deferred to the end of the frame; children go with their parent.
   virtual void destroy(Object& object) = 0;
   // Keeps a top-level object (and its tree) when another scene is loaded.

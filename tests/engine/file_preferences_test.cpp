@@ -1,0 +1,273 @@
+// The preference store: values of every shape survive a restart, damaged files are moved
+// aside without a crash, a torn write leaves the previous file in force.
+#include "engine/file_preferences.hpp"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "engine/atomic_file.hpp"
+#include "engine/memory_log.hpp"
+#include "tests/engine/recorder.hpp"
+
+namespace engine_test {
+namespace {
+
+using platform::LogLevel;
+
+std::string read(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return std::move(text).str();
+}
+
+void write(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::vector<std::filesystem::path> corrupt_copies(const TempDir& dir) {
+  std::vector<std::filesystem::path> found;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    if (entry.path().filename().string().find(".corrupt-") != std::string::npos) found.push_back(entry.path());
+  }
+  return found;
+}
+
+class FilePreferencesTest : public ::testing::Test {
+ protected:
+  std::filesystem::path path() const { return dir_ / "preferences"; }
+  engine::FilePreferences open() { return engine::FilePreferences(path(), log_); }
+
+  TempDir dir_;
+  engine::MemoryLog log_;
+};
+
+std::string every_byte() {
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+  return bytes;
+}
+
+struct TextCase {
+  const char* name;
+  std::string key;
+  std::string value;
+};
+
+class TextRoundTripTest : public FilePreferencesTest, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(TextRoundTripTest, SurvivesARestart) {
+  const TextCase& c = GetParam();
+  {
+    auto preferences = open();
+    preferences.set_string(c.key, c.value);
+    preferences.set_int("after", 5);  // an entry after the tricky one must still parse
+    preferences.save();
+  }
+  auto preferences = open();
+  EXPECT_TRUE(preferences.has_key(c.key));
+  EXPECT_EQ(preferences.get_string(c.key), c.value);
+  EXPECT_EQ(preferences.get_int("after"), 5);
+  EXPECT_EQ(log_.count(LogLevel::Warning), 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TextRoundTripTest,
+    ::testing::Values(TextCase{"Empty", "PlayerName", ""}, TextCase{"Spaces", "Player Name", "  two  spaces "},
+                      TextCase{"Newlines", "multi\nline", "line one\nline two\r\n"},
+                      TextCase{"Backslashes", "back\\slash", "\\x41 is not A"},
+                      TextCase{"Utf8", "Land", "Côte d’Ivoire — 日本"},
+                      TextCase{"EveryByte", every_byte(), every_byte()},
+                      TextCase{"EmptyKey", "", "value of the empty key"},
+                      TextCase{"Long", "long", std::string(100000, 'x')}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
+
+TEST_F(FilePreferencesTest, IntegersSurviveARestartAndTypesStayApart) {
+  {
+    auto preferences = open();
+    preferences.set_int("min", INT_MIN);
+    preferences.set_int("max", INT_MAX);
+    preferences.set_int("zero", 0);
+    preferences.set_int("minus", -1);
+    preferences.set_string("text", "42");
+  }  // the destructor saves
+  auto preferences = open();
+  EXPECT_EQ(preferences.get_int("min"), INT_MIN);
+  EXPECT_EQ(preferences.get_int("max"), INT_MAX);
+  EXPECT_TRUE(preferences.has_key("zero"));
+  EXPECT_EQ(preferences.get_int("zero", 7), 0);
+  EXPECT_EQ(preferences.get_int("minus"), -1);
+  EXPECT_EQ(preferences.get_int("text", -9), -9) << "a text key reads the integer fallback";
+  EXPECT_EQ(preferences.get_string("max", "none"), "none");
+  EXPECT_EQ(preferences.get_int("absent"), 0);
+  EXPECT_EQ(preferences.get_string("absent"), "");
+  EXPECT_FALSE(preferences.has_key("absent"));
+}
+
+TEST_F(FilePreferencesTest, OnlyChangesMakeItDirty) {
+  auto preferences = open();
+  preferences.set_int("a", 1);
+  EXPECT_TRUE(preferences.dirty());
+  preferences.save();
+  EXPECT_FALSE(preferences.dirty());
+  preferences.set_int("a", 1);
+  preferences.set_string("b", "");
+  preferences.save();
+  preferences.set_string("b", "");
+  EXPECT_FALSE(preferences.dirty());
+  preferences.set_string("a", "now text");
+  EXPECT_TRUE(preferences.dirty());
+}
+
+TEST_F(FilePreferencesTest, DeleteAllPersists) {
+  {
+    auto preferences = open();
+    preferences.set_int("HighScore", 12);
+    preferences.set_string("AccountId", "ABC");
+    preferences.save();
+    preferences.delete_all();
+    EXPECT_FALSE(preferences.has_key("HighScore"));
+  }
+  auto preferences = open();
+  EXPECT_FALSE(preferences.has_key("HighScore"));
+  EXPECT_FALSE(preferences.has_key("AccountId"));
+}
+
+std::string valid_file() {
+  engine::FilePreferences::Values values;
+  values.emplace("HighScore", 12);
+  values.emplace("PlayerName", std::string("Ada Lovelace"));
+  return engine::FilePreferences::encode(values);
+}
+
+struct CorruptCase {
+  const char* name;
+  std::string text;
+  const char* reason;
+};
+
+std::string flip_last_body_byte(std::string text) {
+  text[text.size() - 2] ^= 0x01;
+  return text;
+}
+
+std::string with_version(std::string text, char version) {
+  text[text.find(' ') + 1] = version;
+  return text;
+}
+
+class CorruptFileTest : public FilePreferencesTest, public ::testing::WithParamInterface<CorruptCase> {};
+
+TEST_P(CorruptFileTest, IsMovedAsideAndTheStoreStartsEmpty) {
+  const CorruptCase& c = GetParam();
+  write(path(), c.text);
+  {
+    auto preferences = open();
+    EXPECT_FALSE(preferences.has_key("HighScore"));
+    EXPECT_TRUE(log_.contains(LogLevel::Warning, "is unusable")) << c.name;
+    EXPECT_TRUE(log_.contains(LogLevel::Warning, c.reason)) << log_.entries().back().text;
+    const auto copies = corrupt_copies(dir_);
+    ASSERT_EQ(copies.size(), 1U);
+    EXPECT_EQ(read(copies.front()), c.text) << "the damaged file is kept for a person to look at";
+    EXPECT_FALSE(std::filesystem::exists(path()));
+    preferences.set_int("fresh", 1);
+  }
+  EXPECT_EQ(open().get_int("fresh"), 1) << "the store works normally afterwards";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CorruptFileTest,
+    ::testing::Values(
+        CorruptCase{"Empty", "", "no header line"},
+        CorruptCase{"Garbage", "\x7f" "ELF\x02\x01 binary junk\n\x00\x01", "bad header line"},
+        CorruptCase{"Truncated", valid_file().substr(0, valid_file().size() - 5), "header says"},
+        CorruptCase{"BadChecksum", flip_last_body_byte(valid_file()), "checksum mismatch"},
+        CorruptCase{"FutureVersion", with_version(valid_file(), '7'), "unknown version 7"},
+        CorruptCase{"HeaderOnly", valid_file().substr(0, valid_file().find('\n')), "no header line"}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
+
+// A file with a correct header around `body`, so only the body can be wrong.
+std::string framed(const std::string& body) {
+  char checksum[9];
+  std::snprintf(checksum, sizeof checksum, "%08x", engine::FilePreferences::checksum(body));
+  return "nextcard-preferences 1 " + std::string(checksum) + " " + std::to_string(body.size()) +
+         "\n" + body;
+}
+
+TEST(FilePreferencesDecodeTest, RejectsBadBodiesEvenWithAGoodChecksum) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"x key 1\n", "bad entry"},          {"i key 1 extra\n", "bad entry"},
+      {"i key one\n", "bad integer"},      {"i key 99999999999\n", "bad integer"},
+      {"s key \\x4\n", "bad escape"},     {"s key \\q41\n", "bad escape"},
+      {"i a 1\ni a 2\n", "duplicate key"}, {"i key 1", "not terminated"},
+  };
+  for (const auto& [body, reason] : cases) {
+    std::string why;
+    EXPECT_FALSE(engine::FilePreferences::decode(framed(body), why).has_value()) << body;
+    EXPECT_NE(why.find(reason), std::string::npos) << body << ": " << why;
+  }
+  std::string why;
+  const auto values = engine::FilePreferences::decode(framed("i a 1\ns b \\x41\n"), why);
+  ASSERT_TRUE(values.has_value()) << why;
+  EXPECT_EQ(std::get<std::string>(values->at("b")), "A");
+}
+
+TEST_F(FilePreferencesTest, TornWriteLeavesThePreviousFileInForce) {
+  {
+    auto preferences = open();
+    preferences.set_int("HighScore", 30);
+  }
+  // A save that died after writing part of its temporary file and before the rename.
+  write(engine::temp_path_for(path()), "nextcard-preferences 1 0000");
+  auto preferences = open();
+  EXPECT_EQ(preferences.get_int("HighScore"), 30);
+  EXPECT_FALSE(std::filesystem::exists(engine::temp_path_for(path())));
+  EXPECT_TRUE(corrupt_copies(dir_).empty());
+}
+
+TEST_F(FilePreferencesTest, TornFirstWriteStartsEmpty) {
+  write(engine::temp_path_for(path()), "half a fi");
+  auto preferences = open();
+  EXPECT_FALSE(preferences.has_key("HighScore"));
+  EXPECT_EQ(log_.count(LogLevel::Warning), 0U);
+}
+
+TEST_F(FilePreferencesTest, SaveLeavesNoTemporaryFileAndAnIntactHeader) {
+  auto preferences = open();
+  preferences.set_string("PlayerName", "Ada");
+  preferences.save();
+  EXPECT_FALSE(std::filesystem::exists(engine::temp_path_for(path())));
+  std::string why;
+  const auto values = engine::FilePreferences::decode(read(path()), why);
+  ASSERT_TRUE(values.has_value()) << why;
+  EXPECT_EQ(values->size(), 1U);
+}
+
+TEST_F(FilePreferencesTest, UnwritableFolderIsLoggedOnceAndTheChangeKept) {
+  // A regular file where the folder should be: every write fails, even for root.
+  write(dir_ / "blocker", "x");
+  engine::FilePreferences preferences(dir_ / "blocker" / "preferences", log_);
+  preferences.set_int("HighScore", 3);
+  preferences.save();
+  preferences.save();
+  EXPECT_TRUE(preferences.dirty());
+  EXPECT_EQ(preferences.get_int("HighScore"), 3);
+  EXPECT_EQ(log_.count(LogLevel::Error), 1U);
+  EXPECT_TRUE(log_.contains(LogLevel::Error, "cannot save preferences"));
+}
+
+TEST(FilePreferencesMemoryTest, WithoutAPathNothingTouchesTheDisk) {
+  engine::MemoryLog log;
+  engine::FilePreferences preferences({}, log);
+  preferences.set_int("a", 1);
+  preferences.save();
+  EXPECT_FALSE(preferences.dirty());
+  EXPECT_EQ(preferences.get_int("a"), 1);
+}
+
+}  // namespace
+}  // namespace engine_test

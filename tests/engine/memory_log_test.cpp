@@ -1,0 +1,45 @@
+// The memory log: entries in order with their levels, searchable, safe across threads.
+#include "engine/memory_log.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace engine_test {
+namespace {
+
+using platform::LogLevel;
+
+TEST(MemoryLogTest, KeepsEntriesInOrderWithTheirLevels) {
+  engine::MemoryLog log;
+  log.info("first");
+  log.warning("Something went wrong with your request");
+  log.error("Here's some debug information:");
+  EXPECT_THAT(log.entries(),
+              ::testing::ElementsAre(engine::MemoryLog::Entry{LogLevel::Info, "first"},
+                                     engine::MemoryLog::Entry{LogLevel::Warning, "Something went wrong with your request"},
+                                     engine::MemoryLog::Entry{LogLevel::Error, "Here's some debug information:"}));
+  EXPECT_TRUE(log.contains(LogLevel::Warning, "went wrong"));
+  EXPECT_FALSE(log.contains(LogLevel::Error, "went wrong")) << "the level must match too";
+  EXPECT_EQ(log.count(LogLevel::Error), 1U);
+  log.clear();
+  EXPECT_TRUE(log.entries().empty());
+}
+
+TEST(MemoryLogTest, WritersOnManyThreadsLoseNothing) {
+  engine::MemoryLog log;
+  std::vector<std::thread> writers;
+  for (int t = 0; t < 4; ++t) {
+    writers.emplace_back([&log, t] {
+      for (int i = 0; i < 500; ++i) log.info("thread " + std::to_string(t) + " line " + std::to_string(i));
+    });
+  }
+  for (std::thread& writer : writers) writer.join();
+  EXPECT_EQ(log.count(LogLevel::Info), 2000U);
+  EXPECT_TRUE(log.contains(LogLevel::Info, "thread 3 line 499"));
+}
+
+}  // namespace
+}  // namespace engine_test
