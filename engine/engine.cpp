@@ -98,8 +98,8 @@ void Engine::run_hooks(std::vector<Hook>& hooks, const char* where) {
 }
 
 void Engine::step(float dt) {
-  if (in_frame_) {
-    log_.error("step: called from inside a frame; ignored");
+  if (in_frame_ || tree_.in_hook()) {
+    log_.error("step: called from inside a frame or hook; ignored");
     return;
   }
   if (!std::isfinite(dt) || dt < 0.0F) {

@@ -66,7 +66,8 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   void register_scene(int build_index, SceneBuild build);
-  // Replaces the current scene now (start-up); inside a frame it waits for the frame's end.
+  // Replaces the current scene now (start-up); inside a frame or a hook it waits for the end
+  // of the (next) frame.
   bool load_scene(int build_index);
   int active_index() const { return scenes_.active_index(); }
 

@@ -44,6 +44,13 @@ void Node::set_active(bool active) {
   }
 }
 
+bool Node::doomed() const {
+  for (const Node* node = this; node != nullptr; node = node->parent_) {
+    if (node->pending_destroy_ || node->dying_) return true;
+  }
+  return false;
+}
+
 platform::Object* Node::child(std::string_view name) const {
   for (platform::Object* kid : children_) {
     if (kid->name() == name) return kid;

@@ -64,6 +64,8 @@ class Node final : public platform::Object {
   bool kept_across_loads() const { return kept_; }
   // destroy() was called and the end of the frame has not come yet.
   bool destroy_pending() const { return pending_destroy_; }
+  // This node or one of its parents is pending destruction or being destroyed.
+  bool doomed() const;
   bool dying() const { return dying_; }
   const std::vector<std::unique_ptr<ComponentSlot>>& slots() const { return slots_; }
   ComponentSlot* slot_of(const platform::Component& component) const;

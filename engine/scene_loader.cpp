@@ -61,7 +61,7 @@ bool SceneLoader::load_now(int build_index) {
     log_.error("load scene: no scene with build index " + std::to_string(build_index));
     return false;
   }
-  if (in_frame_ || loading_) {
+  if (in_frame_ || loading_ || tree_.in_hook()) {
     pending_ = build_index;
     return true;
   }

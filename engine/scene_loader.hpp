@@ -53,8 +53,8 @@ class SceneLoader final : public platform::Scenes {
   void register_scene(int build_index, SceneBuild build);
   bool has_scene(int build_index) const;
 
-  // Replaces the current scene now. From inside a frame's callbacks it waits for the end of
-  // the frame instead (a scene must not vanish under the running frame). False when unknown.
+  // Replaces the current scene now. From inside a frame or a hook it waits for the end of the
+  // next frame instead (a scene must not vanish under running code). False when unknown.
   bool load_now(int build_index);
   void set_in_frame(bool in_frame) { in_frame_ = in_frame; }
 

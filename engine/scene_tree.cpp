@@ -19,8 +19,9 @@ void walk(Node& node, Visit&& visit, Descend&& descend) {
   for (platform::Object* kid : node.children()) walk(static_cast<Node&>(*kid), visit, descend);
 }
 
-// Nodes active before an activation change below `top` (or after one, for activation): the
-// subtree minus the branches that are switched off themselves.
+// The components of `top` and its descendants that are active relative to it: branches
+// switched off themselves are left out. These are the ones an activation change of `top`
+// (or of its parent) wakes or puts to sleep.
 std::vector<ComponentSlot*> slots_of_active_subtree(Node& top) {
   std::vector<ComponentSlot*> slots;
   walk(
@@ -41,6 +42,7 @@ SceneTree::~SceneTree() { shutdown(); }
 
 void SceneTree::run_hook(ComponentSlot& slot, Hook hook) {
   platform::Component& component = *slot.component;
+  ++hook_depth_;
   switch (hook) {
     case Hook::Created:
       guarded(log_, component, "on_created", [&] { component.on_created(); });
@@ -61,6 +63,7 @@ void SceneTree::run_hook(ComponentSlot& slot, Hook hook) {
       guarded(log_, component, "on_destroyed", [&] { component.on_destroyed(); });
       break;
   }
+  --hook_depth_;
 }
 
 void SceneTree::wake(std::vector<ComponentSlot*> slots) {
@@ -224,7 +227,7 @@ void SceneTree::start_pending() {
   const std::size_t count = registry_.size();
   for (std::size_t i = 0; i < count; ++i) {
     ComponentSlot& slot = *registry_[i];
-    if (slot.started || slot.destroyed || !slot.created || slot.node->destroy_pending()) continue;
+    if (slot.started || slot.destroyed || !slot.created || slot.node->doomed()) continue;
     if (!slot.component->active_and_enabled()) continue;
     slot.started = true;
     run_hook(slot, Hook::Started);
@@ -235,7 +238,7 @@ void SceneTree::update_all() {
   const std::size_t count = registry_.size();
   for (std::size_t i = 0; i < count; ++i) {
     ComponentSlot& slot = *registry_[i];
-    if (!slot.started || slot.destroyed || slot.node->destroy_pending()) continue;
+    if (!slot.started || slot.destroyed || slot.node->doomed()) continue;
     if (!slot.component->active_and_enabled()) continue;
     run_hook(slot, Hook::Update);
   }
@@ -281,11 +284,7 @@ void SceneTree::flush_destroys() {
     for (Node* node : batch) {
       if (node->dying_) continue;
       // Children go with their parent; a child whose ancestor is also pending waits for it.
-      bool ancestor_pending = false;
-      for (Node* up = node->parent_; up != nullptr; up = up->parent_) {
-        if (up->pending_destroy_ || up->dying_) ancestor_pending = true;
-      }
-      if (!ancestor_pending) tear_down(*node);
+      if (node->parent_ == nullptr || !node->parent_->doomed()) tear_down(*node);
     }
   }
   sweep();

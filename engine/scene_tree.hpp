@@ -77,6 +77,8 @@ class SceneTree final : public platform::Objects {
   // Top-level objects in creation order, including any still being built.
   std::vector<Node*> roots() const;
   std::size_t live_component_count() const;
+  // Whether a lifecycle hook is running right now (the scene must not be torn down under it).
+  bool in_hook() const { return hook_depth_ > 0; }
 
   // Called by Node.
   std::uint64_t next_order() { return next_order_++; }
@@ -98,6 +100,7 @@ class SceneTree final : public platform::Objects {
   platform::Log& log_;
   Clock& clock_;
   std::uint64_t next_order_ = 0;
+  int hook_depth_ = 0;
   std::vector<std::unique_ptr<Node>> roots_;
   // Every live component in the order it went live; the frame iterates it by index because
   // hooks may add to it. Dead entries are removed at the end of the frame.

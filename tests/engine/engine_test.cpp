@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <limits>
 #include <stdexcept>
 
@@ -189,6 +190,20 @@ TEST(EngineTest, FailingSystemsHooksAndSceneBuildsAreLogged) {
   }
 }
 
+TEST(EngineTest, UncreatableDataFolderFallsBackToMemory) {
+  TempDir dir;
+  std::ofstream(dir / "file") << "x";
+  engine::EngineOptions options;
+  options.data_dir = dir / "file" / "data";
+  engine::Engine engine(options);
+  EXPECT_TRUE(engine.log().contains(platform::LogLevel::Error, "cannot create data folder"));
+  EXPECT_TRUE(engine.preferences().path().empty());
+  platform::preferences().set_int("a", 1);
+  engine.step(0.1F);
+  EXPECT_EQ(platform::preferences().get_int("a"), 1);
+  EXPECT_EQ(engine.log().count(platform::LogLevel::Error), 1U);
+}
+
 TEST(EngineTest, BadFrameDurationIsLoggedAndTreatedAsZero) {
   engine::Engine engine;
   engine.step(-1.0F);
@@ -207,6 +222,28 @@ TEST(EngineTest, StepInsideAFrameIsRefused) {
   engine.step(0.1F);
   EXPECT_EQ(systems, 1);
   EXPECT_TRUE(engine.log().contains(platform::LogLevel::Error, "called from inside a frame"));
+}
+
+TEST(EngineTest, HooksOutsideAFrameCannotPullTheSceneAwayUnderThemselves) {
+  Journal journal;
+  engine::Engine engine;
+  engine.register_scene(0, [](engine::SceneBuilder& scene) { scene.add_object("Fresh"); });
+  engine.objects().instantiate(
+      [&](platform::Object& root) {
+        root.set_name("Eager");
+        root.add<Recorder>(journal, "eager").on("created", [&](Recorder& self) {
+          engine.load_scene(0);
+          engine.step(0.1F);
+          self.object().set_name("still alive");
+        });
+      },
+      {}, nullptr);
+  EXPECT_NE(platform::objects().find("still alive"), nullptr);
+  EXPECT_TRUE(engine.log().contains(platform::LogLevel::Error, "called from inside a frame or hook"));
+  engine.step(0.1F);
+  EXPECT_EQ(engine.active_index(), 0);
+  EXPECT_NE(platform::objects().find("Fresh"), nullptr);
+  EXPECT_EQ(platform::objects().find("still alive"), nullptr);
 }
 
 TEST(EngineTest, RunRealtimeStopsWhenQuitIsRequested) {

@@ -181,6 +181,22 @@ TEST_F(SceneTreeTest, DestroyWaitsForTheEndOfTheFrameAndTakesTheChildren) {
   EXPECT_EQ(platform::objects().find("Kid"), nullptr);
 }
 
+TEST_F(SceneTreeTest, PendingDestroyStopsStartsAndUpdatesOfTheWholeTree) {
+  make("Killer", [&](platform::Object& root) {
+    root.add<Recorder>(journal_, "killer").on("started", [&](Recorder&) {
+      platform::objects().destroy(*platform::objects().find("Victim"));
+    });
+  });
+  make("Victim", [&](platform::Object& root) {
+    root.add_child("Kid").add<Recorder>(journal_, "kid");
+    root.add_child("Twin").add<Recorder>(journal_, "twin");
+  });
+  journal_.clear();
+  engine_.step(0.1F);
+  EXPECT_THAT(journal_, ElementsAre("killer.started", "killer.update", "kid.disabled", "kid.destroyed",
+                                    "twin.disabled", "twin.destroyed"));
+}
+
 TEST_F(SceneTreeTest, PendingDestroyGetsNoMoreUpdatesAndDisabledComponentsOnlyDestroyed) {
   platform::Object& doomed = make("Doomed", [&](platform::Object& root) {
     root.add<Recorder>(journal_, "on");
