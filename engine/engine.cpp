@@ -1,5 +1,7 @@
 #include "engine/engine.hpp"
 
+#include "engine/model_ticker.hpp"
+
 #include <chrono>
 #include <cmath>
 #include <system_error>
@@ -42,6 +44,8 @@ Engine::Engine(Options options)
       tree_(log_, clock_),
       scenes_(tree_, log_, options_.async_load_frames) {
   install();
+  // Animation and audio models move before any system the app adds.
+  systems_.push_back([this](float dt) { advance_models(tree_, dt, clock_.unscaled_delta_time()); });
   log_.info("engine started (seed " + std::to_string(random_.seed()) + ")");
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/clock.hpp"
 #include "engine/hook_guard.hpp"
+#include "engine/model_ticker.hpp"
 #include "engine/node.hpp"
 #include "platform/component.hpp"
 #include "platform/log.hpp"
@@ -140,6 +141,12 @@ void SceneTree::go_live(const std::vector<Node*>& roots) {
           for (const auto& slot : node.slots_) slots.push_back(slot.get());
         },
         [](Node&) { return true; });
+  }
+  // Scene data that names an operation nobody publishes is a build error, not a silent no-op.
+  for (Node* root : roots) {
+    for (const std::string& call : unresolved_animation_calls(*root)) {
+      log_.error("animation event calls an unknown operation: " + call);
+    }
   }
   std::sort(slots.begin(), slots.end(),
             [](const ComponentSlot* a, const ComponentSlot* b) { return a->order < b->order; });
