@@ -270,6 +270,7 @@ void SceneTree::tear_down(Node& top) {
     }
     if (slot->created) run_hook(*slot, Hook::Destroyed);
     slot->destroyed = true;
+    platform::ComponentAccess::expire(*slot->component);
     clock_.forget(*slot->component);
   }
   // Unhook the subtree from its parent (or the top level) and keep it until the sweep.

@@ -3,6 +3,9 @@
 // started (before the component's first frame), each frame, disabled, destroyed.
 #pragma once
 
+#include <memory>
+#include <utility>
+
 #include "platform/call_table.hpp"
 
 namespace platform {
@@ -37,10 +40,21 @@ class Component {
   virtual void on_disabled() {}
   virtual void on_destroyed() {}
 
+  // Wraps a callback that may arrive after this component is gone (a backend result, say):
+  // once the component is destroyed the wrapper does nothing.
+  template <class F>
+  auto guarded(F callback) const {
+    return [alive = std::weak_ptr<const void>(lifetime_), callback = std::move(callback)](auto&&... args) {
+      if (!alive.expired()) callback(std::forward<decltype(args)>(args)...);
+    };
+  }
+  bool destroyed() const { return lifetime_ == nullptr; }
+
  private:
   friend class ComponentAccess;
   Object* object_ = nullptr;
   bool enabled_ = true;
+  std::shared_ptr<const void> lifetime_ = std::make_shared<int>(0);
 };
 
 // The engine's back door into a component's private state.
@@ -48,6 +62,8 @@ class ComponentAccess {
  public:
   static void attach(Component& component, Object& object) { component.object_ = &object; }
   static void store_enabled(Component& component, bool enabled) { component.enabled_ = enabled; }
+  // After the destroyed hook: guarded callbacks stop reaching the component.
+  static void expire(Component& component) { component.lifetime_.reset(); }
 };
 
 }  // namespace platform

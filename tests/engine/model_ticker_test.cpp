@@ -144,3 +144,32 @@ TEST(AudioSource, RestartLoopAndPlayOnAwake) {
 }
 
 }  // namespace
+
+namespace {
+
+class Listener : public platform::Component {
+ public:
+  int* hits = nullptr;
+};
+
+TEST(GuardedCallback, StopsReachingTheComponentOnceDestroyed) {
+  engine::EngineOptions options;
+  options.seed = 1;
+  engine::Engine engine(options);
+  int hits = 0;
+  Listener* listener = nullptr;
+  engine.register_scene(0, [&](engine::SceneBuilder& scene) {
+    listener = &scene.add_object("Listener").add<Listener>();
+    listener->hits = &hits;
+  });
+  engine.load_scene(0);
+  auto callback = listener->guarded([&hits](int by) { hits += by; });
+  callback(2);
+  EXPECT_EQ(hits, 2);
+  platform::objects().destroy(listener->object());
+  engine.step(kStep);
+  callback(5);
+  EXPECT_EQ(hits, 2) << "a late backend answer must not reach a destroyed component";
+}
+
+}  // namespace
