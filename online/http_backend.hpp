@@ -1,0 +1,77 @@
+// The game's backend client: platform::Backend over HTTP in the backend's wire form. Requests
+// run on a transport thread; every result or failure handler is posted to the main thread and
+// runs during a later frame, in the order the answers completed. Made by the app (or a test)
+// and installed through engine::Engine::set_backend.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "online/http_transport.hpp"
+#include "platform/backend.hpp"
+
+namespace online {
+
+struct HttpBackendSettings {
+  // "http://127.0.0.1:PORT" or "https://host"; requests go to <base_url>/Client/<Operation>.
+  std::string base_url;
+  // Per request; a request that takes longer fails with the transport's timeout message.
+  std::chrono::milliseconds timeout{10'000};
+  // A longer answer fails as a transport failure instead of being held in memory.
+  std::size_t max_response_bytes = HttpTransportSettings{}.max_response_bytes;
+};
+
+class HttpBackend final : public platform::Backend {
+ public:
+  explicit HttpBackend(HttpBackendSettings settings);
+  // Main thread, before the engine whose main-thread queue it posts to. Requests still in flight are abandoned and their handlers never run, even
+  // those already posted to the main thread.
+  ~HttpBackend() override;
+  HttpBackend(const HttpBackend&) = delete;
+  HttpBackend& operator=(const HttpBackend&) = delete;
+
+  void LoginWithCustomID(const wire::LoginWithCustomIDRequest& request,
+                         platform::ResultHandler<wire::LoginResult> on_result,
+                         platform::FailureHandler on_failure) override;
+  void GetPlayerProfile(const wire::GetPlayerProfileRequest& request,
+                        platform::ResultHandler<wire::GetPlayerProfileResult> on_result,
+                        platform::FailureHandler on_failure) override;
+  void UpdateUserTitleDisplayName(const wire::UpdateUserTitleDisplayNameRequest& request,
+                                  platform::ResultHandler<wire::UpdateUserTitleDisplayNameResult> on_result,
+                                  platform::FailureHandler on_failure) override;
+  void UpdatePlayerStatistics(const wire::UpdatePlayerStatisticsRequest& request,
+                              platform::ResultHandler<wire::UpdatePlayerStatisticsResult> on_result,
+                              platform::FailureHandler on_failure) override;
+  void GetLeaderboard(const wire::GetLeaderboardRequest& request,
+                      platform::ResultHandler<wire::LeaderboardResult> on_result,
+                      platform::FailureHandler on_failure) override;
+  void GetLeaderboardAroundPlayer(const wire::GetLeaderboardAroundPlayerRequest& request,
+                                  platform::ResultHandler<wire::LeaderboardResult> on_result,
+                                  platform::FailureHandler on_failure) override;
+  void GetAccountInfo(const wire::GetAccountInfoRequest& request,
+                      platform::ResultHandler<wire::GetAccountInfoResult> on_result,
+                      platform::FailureHandler on_failure) override;
+
+  bool IsClientLoggedIn() const override;
+
+  const std::string& base_url() const { return base_url_; }
+
+ private:
+  template <class Result, class Request>
+  void send(std::string_view endpoint, const Request& request, platform::ResultHandler<Result> on_result,
+            platform::FailureHandler on_failure);
+
+  std::string base_url_;
+  // Main thread only: written when a login result is handed over, read when a request is sent.
+  std::string session_ticket_;
+  // Checked by every posted handler; cleared first thing in the destructor.
+  std::shared_ptr<std::atomic<bool>> alive_;
+  // Last, so its thread is joined before anything it could reach goes away.
+  HttpTransport transport_;
+};
+
+}  // namespace online
