@@ -71,7 +71,8 @@ void Card::Die() {
   if (cardType != nullptr) {
     EventBroker::CallEnterCardToArchive(cardType->sprite);
   } else {
-    platform::log().error("card '" + object().name() + "' retires without a card: nothing goes to the archive");
+    platform::log().error("card '" + object().name() +
+                          "' retires without a card: nothing goes to the archive");
   }
   platform::objects().destroy(object());
 }

@@ -13,10 +13,14 @@ void CardArchive::on_created() {
   DisplayArchive();
 }
 
-void CardArchive::on_disabled() { EventBroker::EnterCardToArchive.Unsubscribe<&CardArchive::EnterArchive>(this); }
+void CardArchive::on_disabled() {
+  EventBroker::EnterCardToArchive.Unsubscribe<&CardArchive::EnterArchive>(this);
+}
 
 // A component created disabled never runs on_disabled; its handler must not outlive it.
-void CardArchive::on_destroyed() { EventBroker::EnterCardToArchive.Unsubscribe<&CardArchive::EnterArchive>(this); }
+void CardArchive::on_destroyed() {
+  EventBroker::EnterCardToArchive.Unsubscribe<&CardArchive::EnterArchive>(this);
+}
 
 void CardArchive::EnterArchive(const platform::Sprite& PlayedCardMat) {
   if (archive.empty()) {

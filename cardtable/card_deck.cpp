@@ -68,7 +68,8 @@ void CardDeck::DealCard() {
 
 bool CardDeck::CanDraw() const {
   for (std::size_t index = 0; index < cardDeck.size(); ++index) {
-    const bool same_rank = previousSelectedCard != nullptr && cardDeck[index]->roleNumber == previousSelectedCard->roleNumber;
+    const bool same_rank =
+        previousSelectedCard != nullptr && cardDeck[index]->roleNumber == previousSelectedCard->roleNumber;
     if (!same_rank && static_cast<std::int32_t>(index) != previousSelected) return true;
   }
   return false;
@@ -77,14 +78,16 @@ bool CardDeck::CanDraw() const {
 CardType* CardDeck::ChooseRandom() {
   // Rejection sampling would never finish on a deck with no eligible card.
   if (!CanDraw()) {
-    platform::log().error("deck cannot deal: no card differs from the face-up card in rank and position (cards=" +
-                          std::to_string(cardDeck.size()) + ")");
+    platform::log().error(
+        "deck cannot deal: no card differs from the face-up card in rank and position (cards=" +
+        std::to_string(cardDeck.size()) + ")");
     return nullptr;
   }
   const int count = static_cast<int>(cardDeck.size());
   for (;;) {
     const int index = platform::random().range(0, count);
-    const bool same_rank = previousSelectedCard != nullptr && cardDeck[index]->roleNumber == previousSelectedCard->roleNumber;
+    const bool same_rank =
+        previousSelectedCard != nullptr && cardDeck[index]->roleNumber == previousSelectedCard->roleNumber;
     if (same_rank || index == previousSelected) continue;
     previousSelected = index;
     return cardDeck[index];
@@ -96,15 +99,32 @@ void CardDeck::DetermineResult() {
     EventBroker::CallScoreSet(0);
   } else {
     switch (currentGameMode) {
-      case GameMode::HigherLower: HigherLower(playerChoice); break;
-      case GameMode::RedBlack: RedBlack(playerChoice); break;
-      case GameMode::Prime: Prime(playerChoice); break;
-      case GameMode::EvenOdd: EvenOdd(playerChoice); break;
-      case GameMode::clubs: Clubs(playerChoice); break;
-      case GameMode::spades: Spades(playerChoice); break;
-      case GameMode::hearts: Hearts(playerChoice); break;
-      case GameMode::diamonds: Diamonds(playerChoice); break;
-      case GameMode::NONE: break;
+      case GameMode::HigherLower:
+        HigherLower(playerChoice);
+        break;
+      case GameMode::RedBlack:
+        RedBlack(playerChoice);
+        break;
+      case GameMode::Prime:
+        Prime(playerChoice);
+        break;
+      case GameMode::EvenOdd:
+        EvenOdd(playerChoice);
+        break;
+      case GameMode::clubs:
+        Clubs(playerChoice);
+        break;
+      case GameMode::spades:
+        Spades(playerChoice);
+        break;
+      case GameMode::hearts:
+        Hearts(playerChoice);
+        break;
+      case GameMode::diamonds:
+        Diamonds(playerChoice);
+        break;
+      case GameMode::NONE:
+        break;
     }
   }
   previousSelectedCard = SelectedCard;
@@ -121,15 +141,24 @@ void CardDeck::ChangeGameMode(const std::string& mode) {
 
 std::string CardDeck::ReturnMode() {
   switch (currentGameMode) {
-    case GameMode::HigherLower: return "Red black";
-    case GameMode::RedBlack: return "Prime";
-    case GameMode::Prime: return "Even OR Odd";
-    case GameMode::EvenOdd: return "clubs";
-    case GameMode::clubs: return "spades";
-    case GameMode::spades: return "hearts";
-    case GameMode::hearts: return "diamonds";
-    case GameMode::diamonds: return "Higher OR Lower";
-    case GameMode::NONE: break;
+    case GameMode::HigherLower:
+      return "Red black";
+    case GameMode::RedBlack:
+      return "Prime";
+    case GameMode::Prime:
+      return "Even OR Odd";
+    case GameMode::EvenOdd:
+      return "clubs";
+    case GameMode::clubs:
+      return "spades";
+    case GameMode::spades:
+      return "hearts";
+    case GameMode::hearts:
+      return "diamonds";
+    case GameMode::diamonds:
+      return "Higher OR Lower";
+    case GameMode::NONE:
+      break;
   }
   return "torobche";
 }

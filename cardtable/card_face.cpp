@@ -11,7 +11,8 @@ bool PutFace(platform::MeshRenderer* renderer, const platform::Sprite& face, std
     return false;
   }
   if (renderer->materials.size() < 2) {
-    platform::log().error(std::string(who) + ": mesh renderer has " + std::to_string(renderer->materials.size()) +
+    platform::log().error(std::string(who) + ": mesh renderer has " +
+                          std::to_string(renderer->materials.size()) +
                           " materials, the face goes on material 1");
     return false;
   }

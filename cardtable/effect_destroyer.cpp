@@ -13,10 +13,10 @@ constexpr float kEnableLead = 0.1F;
 }  // namespace
 
 const platform::CallTable& EffectDestroyer::calls() const {
-  static const auto table =
-      platform::CallTable::of<EffectDestroyer>({{"startDestroyAnimation", &EffectDestroyer::startDestroyAnimation},
-                                                {"EnablePlay", &EffectDestroyer::EnablePlay},
-                                                {"DestroySelf", &EffectDestroyer::DestroySelf}});
+  static const auto table = platform::CallTable::of<EffectDestroyer>(
+      {{"startDestroyAnimation", &EffectDestroyer::startDestroyAnimation},
+       {"EnablePlay", &EffectDestroyer::EnablePlay},
+       {"DestroySelf", &EffectDestroyer::DestroySelf}});
   return table;
 }
 

@@ -16,10 +16,11 @@ constexpr float kEffectDelay = 1.0F;
 }  // namespace
 
 const platform::CallTable& Joker::calls() const {
-  static const auto table = platform::CallTable::of<Joker>({{"EndJoker", &Joker::EndJoker},
-                                                            {"Die", &Joker::Die},
-                                                            {"changeModeEndjoker", &Joker::changeModeEndjoker},
-                                                            {"ShieldEndjoker", &Joker::ShieldEndjoker}});
+  static const auto table =
+      platform::CallTable::of<Joker>({{"EndJoker", &Joker::EndJoker},
+                                      {"Die", &Joker::Die},
+                                      {"changeModeEndjoker", &Joker::changeModeEndjoker},
+                                      {"ShieldEndjoker", &Joker::ShieldEndjoker}});
   return table;
 }
 
@@ -38,7 +39,8 @@ void Joker::Clicked() {
   EventBroker::NotChosenJokersDie.Unsubscribe<&Joker::NotChosen>(this);
   Chosen();
   if (mtlText == nullptr || jokerType == nullptr) {
-    platform::log().error("joker '" + object().name() + "' has no " + (mtlText == nullptr ? "caption" : "card record"));
+    platform::log().error("joker '" + object().name() + "' has no " +
+                          (mtlText == nullptr ? "caption" : "card record"));
     return;
   }
   mtlText->object().set_active(true);
@@ -70,7 +72,8 @@ void Joker::EndJoker() {
     platform::log().error("joker '" + object().name() + "' has no card record");
     return;
   }
-  platform::time().invoke(*this, jokerType->isModeChanger ? "changeModeEndjoker" : "ShieldEndjoker", kEffectDelay);
+  platform::time().invoke(*this, jokerType->isModeChanger ? "changeModeEndjoker" : "ShieldEndjoker",
+                          kEffectDelay);
 }
 
 void Joker::changeModeEndjoker() {

@@ -30,10 +30,11 @@ void LogDeal(std::size_t index, const std::string& what) {
 }  // namespace
 
 const platform::CallTable& JokerPanel::calls() const {
-  static const auto table = platform::CallTable::of<JokerPanel>({{"RandomizeJoker", &JokerPanel::RandomizeJoker},
-                                                                 {"CallCards", &JokerPanel::CallCards},
-                                                                 {"CallOffCards", &JokerPanel::CallOffCards},
-                                                                 {"Die", &JokerPanel::Die}});
+  static const auto table =
+      platform::CallTable::of<JokerPanel>({{"RandomizeJoker", &JokerPanel::RandomizeJoker},
+                                           {"CallCards", &JokerPanel::CallCards},
+                                           {"CallOffCards", &JokerPanel::CallOffCards},
+                                           {"Die", &JokerPanel::Die}});
   return table;
 }
 
@@ -47,7 +48,8 @@ void JokerPanel::on_destroyed() { EventBroker::EnableButtons.Unsubscribe<&JokerP
 void JokerPanel::on_started() {
   for (const platform::Object* card : cards) {
     if (card != nullptr && !InTree(object(), card)) {
-      platform::log().error("joker panel: card '" + card->name() + "' is not under the panel and will not be hidden");
+      platform::log().error("joker panel: card '" + card->name() +
+                            "' is not under the panel and will not be hidden");
     }
   }
   if (sprites.size() > modes.size()) {
@@ -90,7 +92,8 @@ void JokerPanel::ShuffleInt() {
   std::vector<std::pair<std::uint32_t, int>> keyed;
   keyed.reserve(placeNumber.size());
   for (const int place : placeNumber) keyed.emplace_back(generator(), place);
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   for (std::size_t i = 0; i < keyed.size(); ++i) placeNumber[i] = keyed[i].second;
 }
 

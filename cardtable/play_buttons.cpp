@@ -69,15 +69,24 @@ void PlayButtons::Answer(std::string_view answer) {
 
 std::vector<platform::Object*> PlayButtons::CurrentSet() const {
   switch (currentButtons) {
-    case Buttons::HigherLower: return {higher, lower};
-    case Buttons::RedBlack: return {red, black};
-    case Buttons::Prime: return {prime, notPrime};
-    case Buttons::EvenOdd: return {even, odd};
-    case Buttons::clubs: return {clubs, notClubs, clubsQ};
-    case Buttons::spades: return {spades, notSpades, spadesQ};
-    case Buttons::hearts: return {hearts, notHearts, heartsQ};
-    case Buttons::diamonds: return {diamonds, notDiamonds, diamondsQ};
-    case Buttons::NONE: break;
+    case Buttons::HigherLower:
+      return {higher, lower};
+    case Buttons::RedBlack:
+      return {red, black};
+    case Buttons::Prime:
+      return {prime, notPrime};
+    case Buttons::EvenOdd:
+      return {even, odd};
+    case Buttons::clubs:
+      return {clubs, notClubs, clubsQ};
+    case Buttons::spades:
+      return {spades, notSpades, spadesQ};
+    case Buttons::hearts:
+      return {hearts, notHearts, heartsQ};
+    case Buttons::diamonds:
+      return {diamonds, notDiamonds, diamondsQ};
+    case Buttons::NONE:
+      break;
   }
   return {};
 }
@@ -86,8 +95,8 @@ void PlayButtons::ShowCurrentSet(bool shown) {
   const auto set = CurrentSet();
   for (std::size_t i = 0; i < set.size(); ++i) {
     if (set[i] == nullptr) {
-      platform::log().error("answer buttons: set " + std::string(KeyOfMode(currentButtons)) + " is missing object " +
-                            std::to_string(i));
+      platform::log().error("answer buttons: set " + std::string(KeyOfMode(currentButtons)) +
+                            " is missing object " + std::to_string(i));
       continue;
     }
     set[i]->set_active(shown);

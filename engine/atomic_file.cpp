@@ -99,9 +99,9 @@ std::string write_file_atomically(const std::filesystem::path& path, std::string
 }
 
 std::filesystem::path move_aside(const std::filesystem::path& path, std::string& error) {
-  const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                       .count();
+  const auto now =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   std::filesystem::path aside = path;
   aside += ".corrupt-" + std::to_string(now);
   std::error_code ec;

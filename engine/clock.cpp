@@ -88,8 +88,8 @@ void Clock::run_due_invokes() {
 }
 
 std::size_t Clock::pending_invokes() const {
-  return static_cast<std::size_t>(std::count_if(
-      invokes_.begin(), invokes_.end(), [](const PendingInvoke& pending) { return pending.live; }));
+  return static_cast<std::size_t>(std::count_if(invokes_.begin(), invokes_.end(),
+                                                [](const PendingInvoke& pending) { return pending.live; }));
 }
 
 void Clock::start_routine(platform::Component& owner, platform::Routine routine) {
@@ -168,8 +168,8 @@ void Clock::sweep() {
 }
 
 std::size_t Clock::routine_count() const {
-  return static_cast<std::size_t>(std::count_if(
-      routines_.begin(), routines_.end(), [](const RoutineSlot& slot) { return bool(slot.handle); }));
+  return static_cast<std::size_t>(std::count_if(routines_.begin(), routines_.end(),
+                                                [](const RoutineSlot& slot) { return bool(slot.handle); }));
 }
 
 }  // namespace engine

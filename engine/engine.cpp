@@ -1,13 +1,12 @@
 #include "engine/engine.hpp"
 
-#include "engine/model_ticker.hpp"
-
 #include <chrono>
 #include <cmath>
 #include <system_error>
 #include <thread>
 
 #include "engine/hook_guard.hpp"
+#include "engine/model_ticker.hpp"
 #include "platform/services.hpp"
 
 namespace engine {
@@ -138,11 +137,10 @@ void Engine::run_frames(int count, float dt) {
 
 std::uint64_t Engine::run_realtime(int frames_per_second) {
   using WallClock = std::chrono::steady_clock;
-  const auto frame_length =
-      frames_per_second > 0
-          ? std::chrono::duration_cast<WallClock::duration>(
-                std::chrono::duration<double>(1.0 / frames_per_second))
-          : WallClock::duration::zero();
+  const auto frame_length = frames_per_second > 0
+                                ? std::chrono::duration_cast<WallClock::duration>(
+                                      std::chrono::duration<double>(1.0 / frames_per_second))
+                                : WallClock::duration::zero();
   std::uint64_t frames = 0;
   auto last = WallClock::now();
   float dt = frames_per_second > 0 ? 1.0F / static_cast<float>(frames_per_second) : 0.0F;

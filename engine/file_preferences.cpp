@@ -142,8 +142,7 @@ void FilePreferences::set_int(std::string_view key, int value) {
 void FilePreferences::set_string(std::string_view key, std::string_view value) {
   const auto found = values_.find(key);
   if (found != values_.end()) {
-    if (const std::string* old = std::get_if<std::string>(&found->second);
-        old != nullptr && *old == value) {
+    if (const std::string* old = std::get_if<std::string>(&found->second); old != nullptr && *old == value) {
       return;
     }
     found->second = std::string(value);
@@ -192,14 +191,13 @@ std::string FilePreferences::encode(const Values& values) {
     body += '\n';
   }
   std::string text(kMagic);
-  text += ' ' + std::to_string(kVersion) + ' ' + hex32(crc32(body)) + ' ' +
-          std::to_string(body.size()) + '\n';
+  text +=
+      ' ' + std::to_string(kVersion) + ' ' + hex32(crc32(body)) + ' ' + std::to_string(body.size()) + '\n';
   text += body;
   return text;
 }
 
-std::optional<FilePreferences::Values> FilePreferences::decode(std::string_view text,
-                                                               std::string& why) {
+std::optional<FilePreferences::Values> FilePreferences::decode(std::string_view text, std::string& why) {
   const std::size_t header_end = text.find('\n');
   if (header_end == std::string_view::npos) {
     why = "no header line";
@@ -210,8 +208,7 @@ std::optional<FilePreferences::Values> FilePreferences::decode(std::string_view 
   std::uint32_t checksum = 0;
   std::size_t length = 0;
   if (header.size() != 4 || header[0] != kMagic || !parse_number(header[1], version) ||
-      header[2].size() != 8 || !parse_number(header[2], checksum, 16) ||
-      !parse_number(header[3], length)) {
+      header[2].size() != 8 || !parse_number(header[2], checksum, 16) || !parse_number(header[3], length)) {
     why = "bad header line";
     return std::nullopt;
   }

@@ -7,9 +7,12 @@ namespace engine {
 
 std::string_view level_name(platform::LogLevel level) {
   switch (level) {
-    case platform::LogLevel::Info: return "info";
-    case platform::LogLevel::Warning: return "warning";
-    case platform::LogLevel::Error: return "error";
+    case platform::LogLevel::Info:
+      return "info";
+    case platform::LogLevel::Warning:
+      return "warning";
+    case platform::LogLevel::Error:
+      return "error";
   }
   return "unknown";
 }
@@ -38,8 +41,8 @@ bool MemoryLog::contains(platform::LogLevel level, std::string_view text) const 
 
 std::size_t MemoryLog::count(platform::LogLevel level) const {
   std::lock_guard lock(mutex_);
-  return static_cast<std::size_t>(std::count_if(
-      entries_.begin(), entries_.end(), [&](const Entry& entry) { return entry.level == level; }));
+  return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(),
+                                                [&](const Entry& entry) { return entry.level == level; }));
 }
 
 void MemoryLog::clear() {

@@ -14,8 +14,8 @@ platform::Vec3 rotate(platform::Vec3 offset, float degrees) {
   const double radians = static_cast<double>(degrees) * std::numbers::pi / 180.0;
   const double c = std::cos(radians);
   const double s = std::sin(radians);
-  return {static_cast<float>(c * offset.x - s * offset.y),
-          static_cast<float>(s * offset.x + c * offset.y), offset.z};
+  return {static_cast<float>(c * offset.x - s * offset.y), static_cast<float>(s * offset.x + c * offset.y),
+          offset.z};
 }
 
 }  // namespace

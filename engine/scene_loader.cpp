@@ -88,8 +88,8 @@ void SceneLoader::perform(int build_index) {
   }
   tree_.go_live(builder.objects());
   loading_ = false;
-  log_.info("scene " + std::to_string(build_index) + " loaded (" +
-            std::to_string(builder.objects().size()) + " top-level objects)");
+  log_.info("scene " + std::to_string(build_index) + " loaded (" + std::to_string(builder.objects().size()) +
+            " top-level objects)");
 }
 
 void SceneLoader::load(int build_index) {

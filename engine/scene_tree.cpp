@@ -274,8 +274,7 @@ void SceneTree::tear_down(Node& top) {
     clock_.forget(*slot->component);
   }
   // Unhook the subtree from its parent (or the top level) and keep it until the sweep.
-  std::vector<std::unique_ptr<Node>>& owners =
-      top.parent_ != nullptr ? top.parent_->owned_children_ : roots_;
+  std::vector<std::unique_ptr<Node>>& owners = top.parent_ != nullptr ? top.parent_->owned_children_ : roots_;
   if (top.parent_ != nullptr) std::erase(top.parent_->children_, &top);
   const auto owned = std::find_if(owners.begin(), owners.end(),
                                   [&](const std::unique_ptr<Node>& node) { return node.get() == &top; });
@@ -342,9 +341,7 @@ std::vector<Node*> SceneTree::roots() const {
 
 std::size_t SceneTree::live_component_count() const {
   return static_cast<std::size_t>(std::count_if(registry_.begin(), registry_.end(),
-                                                [](const ComponentSlot* slot) {
-                                                  return !slot->destroyed;
-                                                }));
+                                                [](const ComponentSlot* slot) { return !slot->destroyed; }));
 }
 
 }  // namespace engine

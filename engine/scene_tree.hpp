@@ -53,8 +53,7 @@ class SceneTree final : public platform::Objects {
   // lands there, unrotated.
   platform::Object& instantiate(const platform::Template& source, platform::Vec3 position,
                                 platform::Object* parent) override;
-  platform::Object& instantiate_in_place(const platform::Template& source,
-                                         platform::Object* parent) override;
+  platform::Object& instantiate_in_place(const platform::Template& source, platform::Object* parent) override;
   void destroy(platform::Object& object) override;
   void keep_across_loads(platform::Object& object) override;
   // Depth first over the top-level objects in order; inactive objects are found too.

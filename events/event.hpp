@@ -32,7 +32,8 @@ struct HandlerList {
   std::size_t size = 0;
 
   const ErasedHandler* begin() const noexcept {
-    return reinterpret_cast<const ErasedHandler*>(reinterpret_cast<const std::byte*>(this) + sizeof(HandlerList));
+    return reinterpret_cast<const ErasedHandler*>(reinterpret_cast<const std::byte*>(this) +
+                                                  sizeof(HandlerList));
   }
   const ErasedHandler* end() const noexcept { return begin() + size; }
 };
@@ -151,8 +152,8 @@ class Event<R(Args...)> {
   // The identity is the object as the operation's own class plus the operation, so it does not
   // depend on the pointer type the caller happens to hold.
   template <auto Method, class Receiver>
-    requires std::is_member_function_pointer_v<decltype(Method)> &&
-             std::is_invocable_r_v<R, decltype(Method), Receiver*, Args...>
+  requires std::is_member_function_pointer_v<decltype(Method)> &&
+      std::is_invocable_r_v<R, decltype(Method), Receiver*, Args...>
   static Handler Bind(Receiver* receiver) {
     using Owner = typename events::detail::MemberClass<decltype(Method)>::type;
     if (receiver == nullptr) throw std::invalid_argument("event handler bound to a null receiver");
@@ -161,8 +162,8 @@ class Event<R(Args...)> {
   }
 
   template <auto Function>
-    requires(!std::is_member_pointer_v<decltype(Function)>) && std::is_invocable_r_v<R, decltype(Function), Args...>
-  static Handler Bind() {
+  requires(!std::is_member_pointer_v<decltype(Function)>) &&
+      std::is_invocable_r_v<R, decltype(Function), Args...> static Handler Bind() {
     return make(nullptr, &function_thunk<Function>);
   }
 
@@ -193,13 +194,13 @@ class Event<R(Args...)> {
       if (list == nullptr) return;
       events::detail::RaiseScope scope;
       for (const events::detail::ErasedHandler* h = list->begin(); h->thunk != nullptr; ++h) {
-        to_thunk(*h)(h->receiver, args...);
+        to_thunk (*h)(h->receiver, args...);
       }
     } else {
       if (list == nullptr) return std::optional<R>();
       events::detail::RaiseScope scope;
       const events::detail::ErasedHandler* h = list->begin();
-      for (; h[1].thunk != nullptr; ++h) to_thunk(*h)(h->receiver, args...);
+      for (; h[1].thunk != nullptr; ++h) to_thunk (*h)(h->receiver, args...);
       return std::optional<R>(to_thunk(*h)(h->receiver, args...));
     }
   }
@@ -215,7 +216,9 @@ class Event<R(Args...)> {
   static Handler make(void* receiver, Thunk thunk) {
     return Handler{{receiver, reinterpret_cast<events::detail::ErasedThunk>(thunk)}};
   }
-  static Thunk to_thunk(const events::detail::ErasedHandler& h) noexcept { return reinterpret_cast<Thunk>(h.thunk); }
+  static Thunk to_thunk(const events::detail::ErasedHandler& h) noexcept {
+    return reinterpret_cast<Thunk>(h.thunk);
+  }
 
   // One thunk per operation: its address is the operation's half of a handler's identity.
   template <auto Method, class Owner>

@@ -33,7 +33,8 @@ wire::ErrorRecord unreadable(long http_code) { return wire::read_reply(http_code
 
 // The answer as the operation's result or its failure; runs on the transport thread.
 template <class Result>
-std::variant<Result, platform::BackendError> read_answer(std::string_view endpoint, const HttpResponse& response) {
+std::variant<Result, platform::BackendError> read_answer(std::string_view endpoint,
+                                                         const HttpResponse& response) {
   if (!response.transport_error.empty()) {
     return platform::MakeBackendError(endpoint, no_answer(response.transport_error));
   }
@@ -58,8 +59,8 @@ HttpBackend::HttpBackend(HttpBackendSettings settings)
 HttpBackend::~HttpBackend() { alive_->store(false); }
 
 template <class Result, class Request>
-void HttpBackend::send(std::string_view endpoint, const Request& request, platform::ResultHandler<Result> on_result,
-                       platform::FailureHandler on_failure) {
+void HttpBackend::send(std::string_view endpoint, const Request& request,
+                       platform::ResultHandler<Result> on_result, platform::FailureHandler on_failure) {
   std::vector<std::string> headers = {"Content-Type: application/json; charset=utf-8"};
   if constexpr (!std::is_same_v<Request, wire::LoginWithCustomIDRequest>) {
     if (!session_ticket_.empty()) {
@@ -67,24 +68,25 @@ void HttpBackend::send(std::string_view endpoint, const Request& request, platfo
     }
   }
   platform::MainThread& main_thread = platform::main_thread();
-  transport_.post(
-      base_url_ + std::string(endpoint), std::move(headers), wire::dump_json(wire::encode(request)),
-      // The engine outlives the client, so its queue may be held by reference.
-      [this, endpoint, &main_thread, alive = alive_, on_result = std::move(on_result),
-       on_failure = std::move(on_failure)](HttpResponse response) mutable {
-        auto answer = std::make_shared<std::variant<Result, platform::BackendError>>(
-            read_answer<Result>(endpoint, response));
-        main_thread.post([this, alive, answer, on_result = std::move(on_result),
-                          on_failure = std::move(on_failure)] {
-          if (!alive->load()) return;
-          if (auto* result = std::get_if<Result>(answer.get())) {
-            if constexpr (std::is_same_v<Result, wire::LoginResult>) session_ticket_ = result->session_ticket;
-            if (on_result) on_result(*result);
-          } else if (on_failure) {
-            on_failure(std::get<platform::BackendError>(*answer));
-          }
-        });
-      });
+  transport_.post(base_url_ + std::string(endpoint), std::move(headers),
+                  wire::dump_json(wire::encode(request)),
+                  // The engine outlives the client, so its queue may be held by reference.
+                  [this, endpoint, &main_thread, alive = alive_, on_result = std::move(on_result),
+                   on_failure = std::move(on_failure)](HttpResponse response) mutable {
+                    auto answer = std::make_shared<std::variant<Result, platform::BackendError>>(
+                        read_answer<Result>(endpoint, response));
+                    main_thread.post([this, alive, answer, on_result = std::move(on_result),
+                                      on_failure = std::move(on_failure)] {
+                      if (!alive->load()) return;
+                      if (auto* result = std::get_if<Result>(answer.get())) {
+                        if constexpr (std::is_same_v<Result, wire::LoginResult>)
+                          session_ticket_ = result->session_ticket;
+                        if (on_result) on_result(*result);
+                      } else if (on_failure) {
+                        on_failure(std::get<platform::BackendError>(*answer));
+                      }
+                    });
+                  });
 }
 
 void HttpBackend::LoginWithCustomID(const wire::LoginWithCustomIDRequest& request,
@@ -96,19 +98,22 @@ void HttpBackend::LoginWithCustomID(const wire::LoginWithCustomIDRequest& reques
 void HttpBackend::GetPlayerProfile(const wire::GetPlayerProfileRequest& request,
                                    platform::ResultHandler<wire::GetPlayerProfileResult> on_result,
                                    platform::FailureHandler on_failure) {
-  send<wire::GetPlayerProfileResult>(wire::kGetPlayerProfile, request, std::move(on_result), std::move(on_failure));
+  send<wire::GetPlayerProfileResult>(wire::kGetPlayerProfile, request, std::move(on_result),
+                                     std::move(on_failure));
 }
 
-void HttpBackend::UpdateUserTitleDisplayName(const wire::UpdateUserTitleDisplayNameRequest& request,
-                                             platform::ResultHandler<wire::UpdateUserTitleDisplayNameResult> on_result,
-                                             platform::FailureHandler on_failure) {
-  send<wire::UpdateUserTitleDisplayNameResult>(wire::kUpdateUserTitleDisplayName, request, std::move(on_result),
-                                               std::move(on_failure));
+void HttpBackend::UpdateUserTitleDisplayName(
+    const wire::UpdateUserTitleDisplayNameRequest& request,
+    platform::ResultHandler<wire::UpdateUserTitleDisplayNameResult> on_result,
+    platform::FailureHandler on_failure) {
+  send<wire::UpdateUserTitleDisplayNameResult>(wire::kUpdateUserTitleDisplayName, request,
+                                               std::move(on_result), std::move(on_failure));
 }
 
-void HttpBackend::UpdatePlayerStatistics(const wire::UpdatePlayerStatisticsRequest& request,
-                                         platform::ResultHandler<wire::UpdatePlayerStatisticsResult> on_result,
-                                         platform::FailureHandler on_failure) {
+void HttpBackend::UpdatePlayerStatistics(
+    const wire::UpdatePlayerStatisticsRequest& request,
+    platform::ResultHandler<wire::UpdatePlayerStatisticsResult> on_result,
+    platform::FailureHandler on_failure) {
   send<wire::UpdatePlayerStatisticsResult>(wire::kUpdatePlayerStatistics, request, std::move(on_result),
                                            std::move(on_failure));
 }
@@ -129,7 +134,8 @@ void HttpBackend::GetLeaderboardAroundPlayer(const wire::GetLeaderboardAroundPla
 void HttpBackend::GetAccountInfo(const wire::GetAccountInfoRequest& request,
                                  platform::ResultHandler<wire::GetAccountInfoResult> on_result,
                                  platform::FailureHandler on_failure) {
-  send<wire::GetAccountInfoResult>(wire::kGetAccountInfo, request, std::move(on_result), std::move(on_failure));
+  send<wire::GetAccountInfoResult>(wire::kGetAccountInfo, request, std::move(on_result),
+                                   std::move(on_failure));
 }
 
 bool HttpBackend::IsClientLoggedIn() const { return !session_ticket_.empty(); }

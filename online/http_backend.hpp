@@ -28,8 +28,8 @@ struct HttpBackendSettings {
 class HttpBackend final : public platform::Backend {
  public:
   explicit HttpBackend(HttpBackendSettings settings);
-  // Main thread, before the engine whose main-thread queue it posts to. Requests still in flight are abandoned and their handlers never run, even
-  // those already posted to the main thread.
+  // Main thread, before the engine whose main-thread queue it posts to. Requests still in flight are
+  // abandoned and their handlers never run, even those already posted to the main thread.
   ~HttpBackend() override;
   HttpBackend(const HttpBackend&) = delete;
   HttpBackend& operator=(const HttpBackend&) = delete;

@@ -91,7 +91,8 @@ HttpTransport::~HttpTransport() {
   curl_multi_cleanup(shared_->multi);
 }
 
-void HttpTransport::post(std::string url, std::vector<std::string> headers, std::string body, Completion done) {
+void HttpTransport::post(std::string url, std::vector<std::string> headers, std::string body,
+                         Completion done) {
   {
     std::lock_guard lock(shared_->mutex);
     shared_->pending.push_back({std::move(url), std::move(headers), std::move(body), std::move(done)});
@@ -156,8 +157,7 @@ void HttpTransport::run() {
       response.status = 0;
       response.body.clear();
       if (transfer->too_large) {
-        response.transport_error =
-            "response larger than " + std::to_string(transfer->limit) + " bytes";
+        response.transport_error = "response larger than " + std::to_string(transfer->limit) + " bytes";
       } else if (transfer->error_buffer[0] != '\0') {
         response.transport_error = transfer->error_buffer;
       } else {

@@ -11,9 +11,9 @@
 namespace online {
 
 // How many leaderboard rows each caller asks for.
-inline constexpr int kTopBoardCount = 100;       // the leaderboard panel's top boards
-inline constexpr int kMenuRankCount = 3;         // the main menu's rank
-inline constexpr int kBoardAroundCount = 10;     // the leaderboard panel's board around the player
+inline constexpr int kTopBoardCount = 100;         // the leaderboard panel's top boards
+inline constexpr int kMenuRankCount = 3;           // the main menu's rank
+inline constexpr int kBoardAroundCount = 10;       // the leaderboard panel's board around the player
 inline constexpr int kScoreGoalsAroundCount = 21;  // a run's score goals
 
 // Display name, locations and statistics: what leaderboard rows are read with.

@@ -16,7 +16,7 @@ inline constexpr std::string_view kHighScore2 = "HighScore2";
 inline constexpr std::string_view kHighScore3 = "HighScore3";
 
 inline constexpr std::array<std::string_view, 4> kFixedNames = {kHighScore, kHighScore1, kHighScore2,
-                                                                 kHighScore3};
+                                                                kHighScore3};
 
 }  // namespace online::stats
 

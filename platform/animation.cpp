@@ -44,9 +44,7 @@ float ClipCursor::normalized_time() const {
   return time_ / clip_->length;
 }
 
-bool ClipCursor::finished() const {
-  return clip_ == nullptr || (!clip_->loop && time_ >= clip_->length);
-}
+bool ClipCursor::finished() const { return clip_ == nullptr || (!clip_->loop && time_ >= clip_->length); }
 
 void ClipCursor::advance(float dt, Component& owner) {
   if (clip_ == nullptr) return;

@@ -54,12 +54,14 @@ class Backend {
                                       ResultHandler<wire::UpdatePlayerStatisticsResult> on_result,
                                       FailureHandler on_failure) = 0;
   virtual void GetLeaderboard(const wire::GetLeaderboardRequest& request,
-                              ResultHandler<wire::LeaderboardResult> on_result, FailureHandler on_failure) = 0;
+                              ResultHandler<wire::LeaderboardResult> on_result,
+                              FailureHandler on_failure) = 0;
   virtual void GetLeaderboardAroundPlayer(const wire::GetLeaderboardAroundPlayerRequest& request,
                                           ResultHandler<wire::LeaderboardResult> on_result,
                                           FailureHandler on_failure) = 0;
   virtual void GetAccountInfo(const wire::GetAccountInfoRequest& request,
-                              ResultHandler<wire::GetAccountInfoResult> on_result, FailureHandler on_failure) = 0;
+                              ResultHandler<wire::GetAccountInfoResult> on_result,
+                              FailureHandler on_failure) = 0;
 
   // Answered locally, at once: whether a login has succeeded and its session ticket is held.
   virtual bool IsClientLoggedIn() const = 0;

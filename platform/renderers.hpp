@@ -16,7 +16,9 @@ struct Material {
   std::string name;
   std::map<std::string, Sprite, std::less<>> textures;
 
-  void set_texture(std::string_view slot, const Sprite& picture) { textures.insert_or_assign(std::string(slot), picture); }
+  void set_texture(std::string_view slot, const Sprite& picture) {
+    textures.insert_or_assign(std::string(slot), picture);
+  }
   const Sprite* texture(std::string_view slot) const {
     const auto found = textures.find(slot);
     return found == textures.end() ? nullptr : &found->second;

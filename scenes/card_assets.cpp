@@ -3,10 +3,10 @@
 namespace scenes {
 namespace {
 
-constexpr std::array<const char*, 13> kRankNames{"A", "2", "3", "4", "5", "6", "7",
+constexpr std::array<const char*, 13> kRankNames{"A", "2", "3",  "4", "5", "6", "7",
                                                  "8", "9", "10", "J", "Q", "K"};
-constexpr std::array<const char*, 13> kRankWords{"Ace", "Two", "Three", "Four", "Five", "Six", "Seven",
-                                                 "Eight", "Nine", "Ten", "Jack", "Queen", "King"};
+constexpr std::array<const char*, 13> kRankWords{"Ace",   "Two",  "Three", "Four", "Five",  "Six", "Seven",
+                                                 "Eight", "Nine", "Ten",   "Jack", "Queen", "King"};
 
 struct Suit {
   CardType::Type type;
@@ -36,6 +36,12 @@ void fill(CardAssets& assets) {
   assets.starting_card.cardName = "Back";
   assets.starting_card.roleNumber = 0;
   assets.starting_card.sprite.name = "card/back";
+  assets.mode_joker.cardType = CardType::Type::Joker;
+  assets.mode_joker.cardName = "Mode joker";
+  assets.mode_joker.isModeChanger = true;
+  assets.shield_joker.cardType = CardType::Type::Joker;
+  assets.shield_joker.cardName = "Shield joker";
+  assets.shield_joker.sprite.name = "joker/shield";
 }
 
 }  // namespace

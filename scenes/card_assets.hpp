@@ -15,6 +15,9 @@ struct CardAssets {
   std::array<CardType, 52> deck;
   // Not a card of the deck: the face-down card a run starts from.
   CardType starting_card;
+  // The joker kinds: one record for every mode joker, one for every shield joker.
+  CardType mode_joker;
+  CardType shield_joker;
 
   std::vector<CardType*> deck_list();
 };

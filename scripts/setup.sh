@@ -6,8 +6,10 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libboost-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
+  libboost-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev libssl-dev
   libmaxminddb-dev libmaxmind-db-writer-perl
+  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libpng-dev fonts-dejavu-core
+  xvfb xauth xdotool
 )
 
 missing=()

@@ -4,12 +4,11 @@
 #pragma once
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "wire/errors.hpp"
 #include "wire/parsed.hpp"
@@ -19,12 +18,12 @@ namespace wire {
 using ErrorDetails = std::map<std::string, std::vector<std::string>>;
 
 struct ErrorRecord {
-  int code = 0;                 // the HTTP code
-  std::string status;           // its text ("BadRequest")
-  std::string error;            // the error name ("InvalidParams")
-  int error_code = 0;           // the error number (1000)
+  int code = 0;        // the HTTP code
+  std::string status;  // its text ("BadRequest")
+  std::string error;   // the error name ("InvalidParams")
+  int error_code = 0;  // the error number (1000)
   std::string error_message;
-  ErrorDetails error_details;   // written only when not empty
+  ErrorDetails error_details;  // written only when not empty
   std::optional<int> retry_after_seconds;
 
   bool operator==(const ErrorRecord&) const = default;

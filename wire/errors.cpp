@@ -58,17 +58,28 @@ std::optional<ErrorCode> error_from_number(int number) {
 
 std::string_view http_status_text(int http_code) {
   switch (http_code) {
-    case 200: return "OK";
-    case 400: return "BadRequest";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "NotFound";
-    case 405: return "MethodNotAllowed";
-    case 413: return "PayloadTooLarge";
-    case 429: return "TooManyRequests";
-    case 500: return "InternalServerError";
-    case 503: return "ServiceUnavailable";
-    default: return http_code >= 500 ? "InternalServerError" : "BadRequest";
+    case 200:
+      return "OK";
+    case 400:
+      return "BadRequest";
+    case 401:
+      return "Unauthorized";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "NotFound";
+    case 405:
+      return "MethodNotAllowed";
+    case 413:
+      return "PayloadTooLarge";
+    case 429:
+      return "TooManyRequests";
+    case 500:
+      return "InternalServerError";
+    case 503:
+      return "ServiceUnavailable";
+    default:
+      return http_code >= 500 ? "InternalServerError" : "BadRequest";
   }
 }
 

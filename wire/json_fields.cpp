@@ -90,7 +90,8 @@ bool FieldReader::integer(std::string_view name, T& out, bool required, std::str
   if (value->is_number_integer()) {
     auto number = value->get<std::int64_t>();
     if (number < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
-        (number > 0 && static_cast<std::uint64_t>(number) > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))) {
+        (number > 0 &&
+         static_cast<std::uint64_t>(number) > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))) {
       fail(name, expected);
       return false;
     }

@@ -23,12 +23,14 @@ std::optional<FieldError> read(const json& j, const std::string& path, LoginWith
 std::optional<FieldError> read(const json& j, const std::string& path, LoginResult& out);
 std::optional<FieldError> read(const json& j, const std::string& path, GetPlayerProfileRequest& out);
 std::optional<FieldError> read(const json& j, const std::string& path, GetPlayerProfileResult& out);
-std::optional<FieldError> read(const json& j, const std::string& path, UpdateUserTitleDisplayNameRequest& out);
+std::optional<FieldError> read(const json& j, const std::string& path,
+                               UpdateUserTitleDisplayNameRequest& out);
 std::optional<FieldError> read(const json& j, const std::string& path, UpdateUserTitleDisplayNameResult& out);
 std::optional<FieldError> read(const json& j, const std::string& path, UpdatePlayerStatisticsRequest& out);
 std::optional<FieldError> read(const json& j, const std::string& path, UpdatePlayerStatisticsResult& out);
 std::optional<FieldError> read(const json& j, const std::string& path, GetLeaderboardRequest& out);
-std::optional<FieldError> read(const json& j, const std::string& path, GetLeaderboardAroundPlayerRequest& out);
+std::optional<FieldError> read(const json& j, const std::string& path,
+                               GetLeaderboardAroundPlayerRequest& out);
 std::optional<FieldError> read(const json& j, const std::string& path, LeaderboardResult& out);
 std::optional<FieldError> read(const json& j, const std::string& path, GetAccountInfoRequest& out);
 std::optional<FieldError> read(const json& j, const std::string& path, GetAccountInfoResult& out);
@@ -218,13 +220,15 @@ std::optional<FieldError> read(const json& j, const std::string& path, GetPlayer
   return r.error();
 }
 
-std::optional<FieldError> read(const json& j, const std::string& path, UpdateUserTitleDisplayNameRequest& out) {
+std::optional<FieldError> read(const json& j, const std::string& path,
+                               UpdateUserTitleDisplayNameRequest& out) {
   FieldReader r(j, path);
   r.string("DisplayName", out.display_name, true);
   return r.error();
 }
 
-std::optional<FieldError> read(const json& j, const std::string& path, UpdateUserTitleDisplayNameResult& out) {
+std::optional<FieldError> read(const json& j, const std::string& path,
+                               UpdateUserTitleDisplayNameResult& out) {
   FieldReader r(j, path);
   r.string("DisplayName", out.display_name, false);
   return r.error();
@@ -250,7 +254,8 @@ std::optional<FieldError> read(const json& j, const std::string& path, GetLeader
   return r.error();
 }
 
-std::optional<FieldError> read(const json& j, const std::string& path, GetLeaderboardAroundPlayerRequest& out) {
+std::optional<FieldError> read(const json& j, const std::string& path,
+                               GetLeaderboardAroundPlayerRequest& out) {
   FieldReader r(j, path);
   r.optional_string("PlayFabId", out.play_fab_id);
   r.string("StatisticName", out.statistic_name, true);
@@ -319,7 +324,8 @@ json encode(const PlayerProfile& value) {
 }
 
 json encode(const LoginWithCustomIDRequest& value) {
-  return {{"TitleId", value.title_id}, {"CustomId", value.custom_id}, {"CreateAccount", value.create_account}};
+  return {
+      {"TitleId", value.title_id}, {"CustomId", value.custom_id}, {"CreateAccount", value.create_account}};
 }
 
 json encode(const LoginResult& value) {
@@ -354,7 +360,9 @@ json encode(const StatisticUpdate& value) {
   return j;
 }
 
-json encode(const UpdatePlayerStatisticsRequest& value) { return {{"Statistics", encode_list(value.statistics)}}; }
+json encode(const UpdatePlayerStatisticsRequest& value) {
+  return {{"Statistics", encode_list(value.statistics)}};
+}
 
 json encode(const UpdatePlayerStatisticsResult&) { return json::object(); }
 
@@ -420,8 +428,8 @@ Parsed<T> decode_text(std::string_view text) {
   return decode<T>(j.value());
 }
 
-#define WIRE_DECODER(T)                                  \
-  template Parsed<T> decode<T>(const json& j);           \
+#define WIRE_DECODER(T)                        \
+  template Parsed<T> decode<T>(const json& j); \
   template Parsed<T> decode_text<T>(std::string_view text);
 
 WIRE_DECODER(ProfileConstraints)

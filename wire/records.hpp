@@ -4,12 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "wire/parsed.hpp"
 
@@ -58,7 +57,7 @@ struct PlayerProfile {
   std::string player_id;
   std::string title_id;
   std::optional<std::string> display_name;
-  std::optional<std::vector<Location>> locations;       // present when shown
+  std::optional<std::vector<Location>> locations;         // present when shown
   std::optional<std::vector<StatisticValue>> statistics;  // present when shown
 
   bool operator==(const PlayerProfile&) const = default;
@@ -151,7 +150,7 @@ struct GetLeaderboardRequest {
 
 struct GetLeaderboardAroundPlayerRequest {
   std::optional<std::string> play_fab_id;  // absent: the caller
-  std::string statistic_name;  // required
+  std::string statistic_name;              // required
   std::optional<std::int32_t> max_results_count;
   std::optional<ProfileConstraints> profile_constraints;
 

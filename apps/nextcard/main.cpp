@@ -1,30 +1,30 @@
-// nextcard: the game. Flags: --headless [--runs N] [--rounds N] [--seed S].
+// nextcard: the game. Without --headless it opens the window; see --help.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "deck_demo.hpp"
+#include "game_app.hpp"
+#if NEXTCARD_HAS_WINDOW
+#include "game_window.hpp"
+#endif
 
 int main(int argc, char** argv) {
-  nextcard_app::DemoOptions options;
   for (int i = 1; i < argc; ++i) {
-    const std::string_view flag = argv[i];
-    const bool has_value = i + 1 < argc;
-    if (flag == "--headless") continue;
-    if (flag == "--runs" && has_value) {
-      options.runs = std::atoi(argv[++i]);
-    } else if (flag == "--rounds" && has_value) {
-      options.rounds = std::atoi(argv[++i]);
-    } else if (flag == "--seed" && has_value) {
-      options.seed = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-    } else if (flag == "--help") {
-      std::printf("usage: nextcard [--headless] [--runs N] [--rounds N] [--seed S]\n");
+    if (std::string_view(argv[i]) == "--help") {
+      std::fputs(nextcard_app::game_usage(), stdout);
       return 0;
-    } else {
-      std::fprintf(stderr, "nextcard: unknown or incomplete option '%s' (try --help)\n", argv[i]);
-      return 2;
     }
   }
-  return nextcard_app::run_deck_demo(options);
+  std::string error;
+  const auto options = nextcard_app::parse_game_options(argc, argv, error);
+  if (!options) {
+    std::fprintf(stderr, "nextcard: %s (try --help)\n", error.c_str());
+    return 2;
+  }
+#if NEXTCARD_HAS_WINDOW
+  if (!options->headless) return nextcard_app::run_window_game(*options);
+#else
+  if (!options->headless) std::fprintf(stderr, "nextcard: built without a window; playing headless\n");
+#endif
+  return nextcard_app::run_headless_game(*options, stdout);
 }

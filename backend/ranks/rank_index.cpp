@@ -195,7 +195,8 @@ void RankIndex::insert_key(const Entry& key) {
     const std::uint32_t at_child = slot + 1;
     if (inner.count < inner_cap_) {
       const auto shift = [&](auto& array, auto item) {
-        std::copy_backward(array.begin() + at_child, array.begin() + inner.count, array.begin() + inner.count + 1);
+        std::copy_backward(array.begin() + at_child, array.begin() + inner.count,
+                           array.begin() + inner.count + 1);
         array[at_child] = item;
       };
       shift(inner.child, split);
@@ -227,7 +228,8 @@ void RankIndex::insert_key(const Entry& key) {
   }
 }
 
-std::uint32_t RankIndex::keep_on_split(std::uint32_t total, bool to_right, bool to_left, std::uint32_t least) {
+std::uint32_t RankIndex::keep_on_split(std::uint32_t total, bool to_right, bool to_left,
+                                       std::uint32_t least) {
   if (to_right) return total - least;
   if (to_left) return least;
   return total / 2;
@@ -433,9 +435,11 @@ std::string RankIndex::check_node(std::uint32_t node, std::size_t depth, const E
     if (leaf.count > leaf_cap_) return where + "leaf over capacity";
     for (std::uint32_t i = 0; i < leaf.count; ++i) {
       const Entry& e = leaf.entries[i];
-      if (i > 0 && !ranks_before(leaf.entries[i - 1], e)) return where + "entries out of order at " + describe(e);
+      if (i > 0 && !ranks_before(leaf.entries[i - 1], e))
+        return where + "entries out of order at " + describe(e);
       if (low != nullptr && ranks_before(e, *low)) return where + describe(e) + " below its separator";
-      if (high != nullptr && !ranks_before(e, *high)) return where + describe(e) + " not below the next separator";
+      if (high != nullptr && !ranks_before(e, *high))
+        return where + describe(e) + " not below the next separator";
       const auto record = players_.find(e.player);
       if (!record || record->value != e.value || record->reached != e.reached) {
         return where + describe(e) + " disagrees with the player table";
@@ -449,8 +453,10 @@ std::string RankIndex::check_node(std::uint32_t node, std::size_t depth, const E
   for (std::uint32_t i = 0; i < inner.count; ++i) {
     const Entry* child_low = i == 0 ? low : &inner.low[i];
     const Entry* child_high = i + 1 < inner.count ? &inner.low[i + 1] : high;
-    if (i > 0 && low != nullptr && ranks_before(inner.low[i], *low)) return where + "separator below its bound";
-    if (i > 0 && high != nullptr && !ranks_before(inner.low[i], *high)) return where + "separator above its bound";
+    if (i > 0 && low != nullptr && ranks_before(inner.low[i], *low))
+      return where + "separator below its bound";
+    if (i > 0 && high != nullptr && !ranks_before(inner.low[i], *high))
+      return where + "separator above its bound";
     std::size_t under = 0;
     if (auto fault = check_node(inner.child[i], depth + 1, child_low, child_high, under, levels, leaf_order);
         !fault.empty()) {
@@ -466,7 +472,10 @@ std::string RankIndex::check_node(std::uint32_t node, std::size_t depth, const E
 }
 
 std::string RankIndex::shape_report() const {  // PROBE
-  return "height " + std::to_string(height_) + " leaves " + std::to_string(leaves_.live()) + " inners " + std::to_string(inners_.live()) + " root children " + std::to_string(height_ ? inners_[root_].count : 0) + " entries/leaf " + std::to_string(double(size()) / leaves_.live());
+  return "height " + std::to_string(height_) + " leaves " + std::to_string(leaves_.live()) + " inners " +
+         std::to_string(inners_.live()) + " root children " +
+         std::to_string(height_ ? inners_[root_].count : 0) + " entries/leaf " +
+         std::to_string(double(size()) / leaves_.live());
 }
 
 std::string RankIndex::check_structure() const {
@@ -478,13 +487,15 @@ std::string RankIndex::check_structure() const {
     return fault;
   }
   if (entries != players_.size()) {
-    return "tree holds " + std::to_string(entries) + " entries, player table " + std::to_string(players_.size());
+    return "tree holds " + std::to_string(entries) + " entries, player table " +
+           std::to_string(players_.size());
   }
   for (std::size_t i = 0; i < leaf_order.size(); ++i) {
     const Leaf& leaf = leaves_[leaf_order[i]];
     const std::uint32_t prev = i == 0 ? kNone : leaf_order[i - 1];
     const std::uint32_t next = i + 1 == leaf_order.size() ? kNone : leaf_order[i + 1];
-    if (leaf.prev != prev || leaf.next != next) return "leaf links broken at leaf " + std::to_string(leaf_order[i]);
+    if (leaf.prev != prev || leaf.next != next)
+      return "leaf links broken at leaf " + std::to_string(leaf_order[i]);
   }
   // Appends leave nodes of any fill behind; below the root only an empty leaf or an inner
   // node with a single child is wrong.
@@ -499,7 +510,8 @@ std::string RankIndex::check_structure() const {
     if (depth < height_) inner_nodes += levels[depth].size();
   }
   if (height_ > 0) ++inner_nodes;
-  if (leaves_.live() != leaf_order.size() || inners_.live() != inner_nodes) return "pool holds unreachable nodes";
+  if (leaves_.live() != leaf_order.size() || inners_.live() != inner_nodes)
+    return "pool holds unreachable nodes";
   return {};
 }
 

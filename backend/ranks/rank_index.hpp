@@ -109,8 +109,8 @@ class RankIndex {
   // Both insert the new item at `at` and move all but the first `keep` items to a new right
   // sibling, which they answer.
   std::uint32_t split_leaf(std::uint32_t leaf_index, std::uint32_t at, const Entry& key, std::uint32_t keep);
-  std::uint32_t split_inner(std::uint32_t inner_index, std::uint32_t at, const Entry& low, std::uint32_t child,
-                            std::uint32_t size, std::uint32_t keep);
+  std::uint32_t split_inner(std::uint32_t inner_index, std::uint32_t at, const Entry& low,
+                            std::uint32_t child, std::uint32_t size, std::uint32_t keep);
   void rebalance_leaves(Inner& parent, std::uint32_t slot);
   void rebalance_inners(Inner& parent, std::uint32_t slot);
   static void remove_child(Inner& parent, std::uint32_t slot);

@@ -66,7 +66,8 @@ void DelayedCallsAndRoutines(benchmark::State& state) {
   engine::Engine engine;
   std::vector<Spinner*> spinners;
   for (int i = 0; i < 100; ++i) {
-    auto& object = engine.objects().instantiate([](platform::Object& root) { root.add<Spinner>(); }, {}, nullptr);
+    auto& object =
+        engine.objects().instantiate([](platform::Object& root) { root.add<Spinner>(); }, {}, nullptr);
     auto* spinner = object.get<Spinner>();
     engine.clock().start_routine(*spinner, spinner->Loop());
     spinners.push_back(spinner);

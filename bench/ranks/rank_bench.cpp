@@ -34,9 +34,11 @@ std::vector<std::int64_t> shuffled_players(std::size_t n, std::uint64_t seed) {
 }
 
 // Players with sequential ids (as accounts get them), written in random order with random scores.
-void fill(RankIndex& index, const std::vector<std::int64_t>& players, std::uint64_t& sequence, std::uint64_t seed) {
+void fill(RankIndex& index, const std::vector<std::int64_t>& players, std::uint64_t& sequence,
+          std::uint64_t seed) {
   std::mt19937_64 rng(seed);
-  for (const std::int64_t p : players) index.upsert(p, static_cast<std::int32_t>(rng() % kValues), ++sequence);
+  for (const std::int64_t p : players)
+    index.upsert(p, static_cast<std::int32_t>(rng() % kValues), ++sequence);
 }
 
 Board& board(std::size_t n) {
@@ -63,7 +65,8 @@ void read_loop(benchmark::State& state, std::size_t distinct, Read read) {
 }
 
 void BM_Rank(benchmark::State& state) {
-  read_loop(state, SIZE_MAX, [](const RankIndex& index, std::int64_t p) { benchmark::DoNotOptimize(index.rank(p)); });
+  read_loop(state, SIZE_MAX,
+            [](const RankIndex& index, std::int64_t p) { benchmark::DoNotOptimize(index.rank(p)); });
 }
 
 void BM_Around10(benchmark::State& state) {
@@ -73,15 +76,18 @@ void BM_Around10(benchmark::State& state) {
 
 // The player-table lookup alone: the floor under every read above.
 void BM_Find(benchmark::State& state) {
-  read_loop(state, SIZE_MAX, [](const RankIndex& index, std::int64_t p) { benchmark::DoNotOptimize(index.find(p)); });
+  read_loop(state, SIZE_MAX,
+            [](const RankIndex& index, std::int64_t p) { benchmark::DoNotOptimize(index.find(p)); });
 }
 
 void BM_RankHotSet(benchmark::State& state) {
-  read_loop(state, 1024, [](const RankIndex& index, std::int64_t p) { benchmark::DoNotOptimize(index.rank(p)); });
+  read_loop(state, 1024,
+            [](const RankIndex& index, std::int64_t p) { benchmark::DoNotOptimize(index.rank(p)); });
 }
 
 void BM_Around10HotSet(benchmark::State& state) {
-  read_loop(state, 1024, [](const RankIndex& index, std::int64_t p) { benchmark::DoNotOptimize(index.around(p, 10)); });
+  read_loop(state, 1024,
+            [](const RankIndex& index, std::int64_t p) { benchmark::DoNotOptimize(index.around(p, 10)); });
 }
 
 void BM_Top100(benchmark::State& state) {
@@ -111,7 +117,8 @@ void build(benchmark::State& state, bool rank_order) {
     index.reserve(n);
     std::uint64_t sequence = 0;
     if (rank_order) {
-      for (std::size_t i = 0; i < n; ++i) index.upsert(players[i], static_cast<std::int32_t>(n - i), ++sequence);
+      for (std::size_t i = 0; i < n; ++i)
+        index.upsert(players[i], static_cast<std::int32_t>(n - i), ++sequence);
     } else {
       fill(index, players, sequence, 6);
     }

@@ -28,7 +28,8 @@ Sound MakeSound(const std::string& name, bool music, bool loop = false, float le
 
 std::vector<Sound> GameSounds() {
   std::vector<Sound> sounds{MakeSound("main", true, true, 60.0F), MakeSound("game", true, true, 90.0F)};
-  for (const char* effect : {"button", "draw", "right", "wrong", "Effect1"}) sounds.push_back(MakeSound(effect, false));
+  for (const char* effect : {"button", "draw", "right", "wrong", "Effect1"})
+    sounds.push_back(MakeSound(effect, false));
   return sounds;
 }
 
@@ -43,7 +44,9 @@ class AudioManagerTest : public scene_test::SceneTest {
   void mute(const char* key, std::optional<int> value) {
     if (value) engine->preferences().set_int(key, *value);
   }
-  platform::AudioSource& player(const std::string& name) const { return *manager->soundDictionary.at(name)->source; }
+  platform::AudioSource& player(const std::string& name) const {
+    return *manager->soundDictionary.at(name)->source;
+  }
 
   AudioManager* manager = nullptr;
 };
@@ -91,15 +94,17 @@ TEST_P(MuteTest, PlaySoundHonoursTheSwitchOfItsKind) {
   EXPECT_EQ(player(c.sound).starts(), c.plays ? 1U : 0U);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Switches, MuteTest,
-    ::testing::Values(MuteCase{"music_muted_game", 1, 0, "game", false}, MuteCase{"music_muted_draw", 1, 0, "draw", true},
-                      MuteCase{"sfx_muted_game", 0, 1, "game", true}, MuteCase{"sfx_muted_draw", 0, 1, "draw", false},
-                      MuteCase{"both_muted_main", 1, 1, "main", false},
-                      MuteCase{"both_muted_button", 1, 1, "button", false},
-                      MuteCase{"two_is_audible", 2, 2, "game", true},
-                      MuteCase{"missing_keys_are_audible", std::nullopt, std::nullopt, "Effect1", true}),
-    scene_test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Switches, MuteTest,
+                         ::testing::Values(MuteCase{"music_muted_game", 1, 0, "game", false},
+                                           MuteCase{"music_muted_draw", 1, 0, "draw", true},
+                                           MuteCase{"sfx_muted_game", 0, 1, "game", true},
+                                           MuteCase{"sfx_muted_draw", 0, 1, "draw", false},
+                                           MuteCase{"both_muted_main", 1, 1, "main", false},
+                                           MuteCase{"both_muted_button", 1, 1, "button", false},
+                                           MuteCase{"two_is_audible", 2, 2, "game", true},
+                                           MuteCase{"missing_keys_are_audible", std::nullopt, std::nullopt,
+                                                    "Effect1", true}),
+                         scene_test::CaseName());
 
 struct MusicCase {
   const char* name;
@@ -124,7 +129,8 @@ TEST_P(MusicSwitchTest, AudibleMusicStartsTheScenesOwnTrack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, MusicSwitchTest,
-                         ::testing::Values(MusicCase{"game_scene", 0, 3, 0, 1}, MusicCase{"main_menu", 0, 2, 1, 0},
+                         ::testing::Values(MusicCase{"game_scene", 0, 3, 0, 1},
+                                           MusicCase{"main_menu", 0, 2, 1, 0},
                                            MusicCase{"account_scene", 0, 1, 1, 0},
                                            MusicCase{"loading_scene", 0, 0, 0, 0},
                                            MusicCase{"unknown_scene", 2, 7, 0, 0}),

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/engine.hpp"
-#include "events/event_broker.hpp"
 #include "engine/node.hpp"
+#include "events/event_broker.hpp"
 #include "platform/object.hpp"
 
 namespace {
@@ -49,7 +49,9 @@ struct Traffic {
     EventBroker::ChangeGameMode.Unsubscribe<&Traffic::ChangeGameMode>(this);
   }
   // Lines after the given count, for "what did this step raise".
-  std::vector<std::string> since(std::size_t from) const { return {lines.begin() + static_cast<long>(from), lines.end()}; }
+  std::vector<std::string> since(std::size_t from) const {
+    return {lines.begin() + static_cast<long>(from), lines.end()};
+  }
 };
 
 struct CardSpec {
@@ -77,7 +79,8 @@ class DeckTest : public ::testing::Test {
   // A full deck: four suits of ranks 1 to 13.
   std::vector<CardType*> standard_deck() {
     std::vector<CardType*> list;
-    for (auto suit : {CardType::Type::Clubs, CardType::Type::Diamonds, CardType::Type::Hearts, CardType::Type::Spades}) {
+    for (auto suit :
+         {CardType::Type::Clubs, CardType::Type::Diamonds, CardType::Type::Hearts, CardType::Type::Spades}) {
       for (int rank = 1; rank <= 13; ++rank) list.push_back(&make_card(suit, rank));
     }
     return list;
@@ -188,7 +191,8 @@ TEST_P(JudgeTest, JudgesTheStoredAnswer) {
   if (std::string(c.outcome) == "right") expected = {"PlaySound right", "ScoreSet 1"};
   if (std::string(c.outcome) == "wrong") expected = {"PlayerWasWrong"};
   EXPECT_EQ(traffic_.since(before), expected);
-  EXPECT_EQ(deck_->previousSelectedCard, deck_->SelectedCard) << "the dealt card becomes the one compared with";
+  EXPECT_EQ(deck_->previousSelectedCard, deck_->SelectedCard)
+      << "the dealt card becomes the one compared with";
 }
 
 constexpr auto C = CardType::Type::Clubs;
@@ -199,42 +203,42 @@ constexpr auto J = CardType::Type::Joker;
 
 INSTANTIATE_TEST_SUITE_P(
     EveryJudge, JudgeTest,
-    ::testing::Values(
-        JudgeCase{"higher_right", GameMode::HigherLower, {C, 4}, {H, 9}, "higher", "right"},
-        JudgeCase{"higher_wrong", GameMode::HigherLower, {C, 9}, {H, 4}, "higher", "wrong"},
-        JudgeCase{"lower_right", GameMode::HigherLower, {C, 9}, {H, 4}, "lower", "right"},
-        JudgeCase{"lower_wrong", GameMode::HigherLower, {C, 4}, {H, 9}, "lower", "wrong"},
-        JudgeCase{"equal_higher_wrong", GameMode::HigherLower, {C, 6}, {H, 6}, "higher", "wrong"},
-        JudgeCase{"equal_lower_wrong", GameMode::HigherLower, {C, 6}, {H, 6}, "lower", "wrong"},
-        JudgeCase{"higherlower_ignores_red", GameMode::HigherLower, {C, 4}, {H, 9}, "red", ""},
-        JudgeCase{"red_right", GameMode::RedBlack, {C, 4}, {H, 9}, "red", "right"},
-        JudgeCase{"red_wrong", GameMode::RedBlack, {C, 4}, {S, 9}, "red", "wrong"},
-        JudgeCase{"black_right", GameMode::RedBlack, {C, 4}, {C, 9}, "black", "right"},
-        JudgeCase{"black_wrong", GameMode::RedBlack, {C, 4}, {D, 9}, "black", "wrong"},
-        JudgeCase{"redblack_ignores_higher", GameMode::RedBlack, {C, 4}, {D, 9}, "higher", ""},
-        JudgeCase{"prime_yes_right", GameMode::Prime, {C, 4}, {D, 7}, "yes", "right"},
-        JudgeCase{"prime_yes_wrong", GameMode::Prime, {C, 4}, {D, 9}, "yes", "wrong"},
-        JudgeCase{"prime_no_right", GameMode::Prime, {C, 4}, {D, 1}, "no", "right"},
-        JudgeCase{"prime_no_wrong", GameMode::Prime, {C, 4}, {D, 2}, "no", "wrong"},
-        JudgeCase{"prime_ignores_even", GameMode::Prime, {C, 4}, {D, 2}, "even", ""},
-        JudgeCase{"even_right", GameMode::EvenOdd, {C, 3}, {D, 12}, "even", "right"},
-        JudgeCase{"even_wrong", GameMode::EvenOdd, {C, 4}, {D, 13}, "even", "wrong"},
-        JudgeCase{"odd_right", GameMode::EvenOdd, {C, 4}, {D, 13}, "odd", "right"},
-        JudgeCase{"odd_wrong", GameMode::EvenOdd, {C, 3}, {D, 12}, "odd", "wrong"},
-        JudgeCase{"evenodd_ignores_yes", GameMode::EvenOdd, {C, 3}, {D, 12}, "yes", ""},
-        JudgeCase{"clubs_yes_right", GameMode::clubs, {H, 3}, {C, 12}, "yes", "right"},
-        JudgeCase{"clubs_yes_wrong", GameMode::clubs, {H, 3}, {S, 12}, "yes", "wrong"},
-        JudgeCase{"clubs_no_right", GameMode::clubs, {H, 3}, {D, 12}, "no", "right"},
-        JudgeCase{"clubs_no_wrong", GameMode::clubs, {H, 3}, {C, 12}, "no", "wrong"},
-        JudgeCase{"spades_yes_right", GameMode::spades, {H, 3}, {S, 12}, "yes", "right"},
-        JudgeCase{"spades_no_wrong", GameMode::spades, {H, 3}, {S, 12}, "no", "wrong"},
-        JudgeCase{"hearts_yes_right", GameMode::hearts, {C, 3}, {H, 12}, "yes", "right"},
-        JudgeCase{"hearts_yes_wrong", GameMode::hearts, {C, 3}, {D, 12}, "yes", "wrong"},
-        JudgeCase{"diamonds_yes_right", GameMode::diamonds, {C, 3}, {D, 12}, "yes", "right"},
-        JudgeCase{"diamonds_no_right", GameMode::diamonds, {C, 3}, {H, 12}, "no", "right"},
-        JudgeCase{"suit_ignores_odd", GameMode::diamonds, {C, 3}, {D, 12}, "odd", ""},
-        JudgeCase{"joker_is_no_suit", GameMode::clubs, {C, 3}, {J, 12}, "no", "right"},
-        JudgeCase{"none_judges_nothing", GameMode::NONE, {C, 3}, {D, 12}, "yes", ""}),
+    ::testing::Values(JudgeCase{"higher_right", GameMode::HigherLower, {C, 4}, {H, 9}, "higher", "right"},
+                      JudgeCase{"higher_wrong", GameMode::HigherLower, {C, 9}, {H, 4}, "higher", "wrong"},
+                      JudgeCase{"lower_right", GameMode::HigherLower, {C, 9}, {H, 4}, "lower", "right"},
+                      JudgeCase{"lower_wrong", GameMode::HigherLower, {C, 4}, {H, 9}, "lower", "wrong"},
+                      JudgeCase{
+                          "equal_higher_wrong", GameMode::HigherLower, {C, 6}, {H, 6}, "higher", "wrong"},
+                      JudgeCase{"equal_lower_wrong", GameMode::HigherLower, {C, 6}, {H, 6}, "lower", "wrong"},
+                      JudgeCase{"higherlower_ignores_red", GameMode::HigherLower, {C, 4}, {H, 9}, "red", ""},
+                      JudgeCase{"red_right", GameMode::RedBlack, {C, 4}, {H, 9}, "red", "right"},
+                      JudgeCase{"red_wrong", GameMode::RedBlack, {C, 4}, {S, 9}, "red", "wrong"},
+                      JudgeCase{"black_right", GameMode::RedBlack, {C, 4}, {C, 9}, "black", "right"},
+                      JudgeCase{"black_wrong", GameMode::RedBlack, {C, 4}, {D, 9}, "black", "wrong"},
+                      JudgeCase{"redblack_ignores_higher", GameMode::RedBlack, {C, 4}, {D, 9}, "higher", ""},
+                      JudgeCase{"prime_yes_right", GameMode::Prime, {C, 4}, {D, 7}, "yes", "right"},
+                      JudgeCase{"prime_yes_wrong", GameMode::Prime, {C, 4}, {D, 9}, "yes", "wrong"},
+                      JudgeCase{"prime_no_right", GameMode::Prime, {C, 4}, {D, 1}, "no", "right"},
+                      JudgeCase{"prime_no_wrong", GameMode::Prime, {C, 4}, {D, 2}, "no", "wrong"},
+                      JudgeCase{"prime_ignores_even", GameMode::Prime, {C, 4}, {D, 2}, "even", ""},
+                      JudgeCase{"even_right", GameMode::EvenOdd, {C, 3}, {D, 12}, "even", "right"},
+                      JudgeCase{"even_wrong", GameMode::EvenOdd, {C, 4}, {D, 13}, "even", "wrong"},
+                      JudgeCase{"odd_right", GameMode::EvenOdd, {C, 4}, {D, 13}, "odd", "right"},
+                      JudgeCase{"odd_wrong", GameMode::EvenOdd, {C, 3}, {D, 12}, "odd", "wrong"},
+                      JudgeCase{"evenodd_ignores_yes", GameMode::EvenOdd, {C, 3}, {D, 12}, "yes", ""},
+                      JudgeCase{"clubs_yes_right", GameMode::clubs, {H, 3}, {C, 12}, "yes", "right"},
+                      JudgeCase{"clubs_yes_wrong", GameMode::clubs, {H, 3}, {S, 12}, "yes", "wrong"},
+                      JudgeCase{"clubs_no_right", GameMode::clubs, {H, 3}, {D, 12}, "no", "right"},
+                      JudgeCase{"clubs_no_wrong", GameMode::clubs, {H, 3}, {C, 12}, "no", "wrong"},
+                      JudgeCase{"spades_yes_right", GameMode::spades, {H, 3}, {S, 12}, "yes", "right"},
+                      JudgeCase{"spades_no_wrong", GameMode::spades, {H, 3}, {S, 12}, "no", "wrong"},
+                      JudgeCase{"hearts_yes_right", GameMode::hearts, {C, 3}, {H, 12}, "yes", "right"},
+                      JudgeCase{"hearts_yes_wrong", GameMode::hearts, {C, 3}, {D, 12}, "yes", "wrong"},
+                      JudgeCase{"diamonds_yes_right", GameMode::diamonds, {C, 3}, {D, 12}, "yes", "right"},
+                      JudgeCase{"diamonds_no_right", GameMode::diamonds, {C, 3}, {H, 12}, "no", "right"},
+                      JudgeCase{"suit_ignores_odd", GameMode::diamonds, {C, 3}, {D, 12}, "odd", ""},
+                      JudgeCase{"joker_is_no_suit", GameMode::clubs, {C, 3}, {J, 12}, "no", "right"},
+                      JudgeCase{"none_judges_nothing", GameMode::NONE, {C, 3}, {D, 12}, "yes", ""}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(DeckTest, RedIsMatchedExactly) {
@@ -255,8 +259,9 @@ TEST(IsPrime, SingleSquareRootLimit) {
   struct Case {
     int number;
     bool prime;
-  } cases[] = {{-7, false}, {0, false}, {1, false}, {2, true}, {3, true}, {4, false}, {9, false},
-               {13, true},  {25, false}, {49, false}, {97, true}, {121, false}, {7919, true}, {2147483647, true}};
+  } cases[] = {{-7, false}, {0, false},   {1, false},   {2, true},         {3, true},
+               {4, false},  {9, false},   {13, true},   {25, false},       {49, false},
+               {97, true},  {121, false}, {7919, true}, {2147483647, true}};
   for (const Case& c : cases) EXPECT_EQ(CardDeck::IsPrime(c.number), c.prime) << c.number;
 }
 
@@ -336,9 +341,11 @@ TEST_F(DeckTest, UnknownModeKeysChangeNothing) {
 TEST_F(DeckTest, ReturnModeNamesTheFollowingMode) {
   start(standard_deck());
   const std::pair<GameMode, const char*> table[] = {
-      {GameMode::HigherLower, "Red black"}, {GameMode::RedBlack, "Prime"},   {GameMode::Prime, "Even OR Odd"},
-      {GameMode::EvenOdd, "clubs"},         {GameMode::clubs, "spades"},     {GameMode::spades, "hearts"},
-      {GameMode::hearts, "diamonds"},       {GameMode::diamonds, "Higher OR Lower"}, {GameMode::NONE, "torobche"}};
+      {GameMode::HigherLower, "Red black"}, {GameMode::RedBlack, "Prime"},
+      {GameMode::Prime, "Even OR Odd"},     {GameMode::EvenOdd, "clubs"},
+      {GameMode::clubs, "spades"},          {GameMode::spades, "hearts"},
+      {GameMode::hearts, "diamonds"},       {GameMode::diamonds, "Higher OR Lower"},
+      {GameMode::NONE, "torobche"}};
   for (const auto& [mode, text] : table) {
     deck_->currentGameMode = mode;
     EXPECT_EQ(EventBroker::CallTellMeTheMode(), text);

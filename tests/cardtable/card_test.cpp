@@ -54,13 +54,16 @@ class CardTest : public scene_test::SceneTest {
 
   // A card object as the deck makes it, then its setup raised as the deck raises it.
   Card& deal(CardType& card, int id) {
-    platform::Object& object = engine->objects().instantiate(CardTemplate("Card " + card.cardName), {}, nullptr);
+    platform::Object& object =
+        engine->objects().instantiate(CardTemplate("Card " + card.cardName), {}, nullptr);
     EventBroker::CallSetupCard(card, id);
     return *object.get<Card>();
   }
 
   // What the card's animation does at its moments: call an operation by name.
-  static void animate(Card& card, const char* operation) { ASSERT_TRUE(platform::call_on_object(card, operation)); }
+  static void animate(Card& card, const char* operation) {
+    ASSERT_TRUE(platform::call_on_object(card, operation));
+  }
 
   std::deque<CardType> records_;
 };
@@ -115,7 +118,8 @@ TEST_P(CardAcceptTest, AcceptedCardGoesOnAndStopsListening) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scores, CardAcceptTest,
-                         ::testing::Values(AcceptCase{"opening_card", 0, true}, AcceptCase{"correct_answer", 1, false}),
+                         ::testing::Values(AcceptCase{"opening_card", 0, true},
+                                           AcceptCase{"correct_answer", 1, false}),
                          scene_test::CaseName());
 
 TEST_F(CardTest, WrongCardStillTakesALaterPoint) {
@@ -161,7 +165,9 @@ class CardEnableTest : public CardTest, public ::testing::WithParamInterface<Hol
 TEST_P(CardEnableTest, ShowsTheButtonsUnlessHeldBack) {
   const HoldCase& c = GetParam();
   PlayButtons* buttons = nullptr;
-  load([&](engine::SceneBuilder& scene) { buttons = &scene_test::AddAnswerButtons(scene.add_object("Buttons")); });
+  load([&](engine::SceneBuilder& scene) {
+    buttons = &scene_test::AddAnswerButtons(scene.add_object("Buttons"));
+  });
   Card& card = deal(record("A"), 1);
   EventBroker::CallDisableButtons(c.joker, c.effect);
   ASSERT_EQ(scene_test::ShownButtons(buttons->object()), Lines{});
@@ -291,8 +297,8 @@ TEST_F(CardTest, OneAnswerRoundTripThroughDeckButtonsAndArchive) {
   animate(opening, "DisableButtons");
   animate(opening, "CheckResult");
   animate(opening, "EnableButtons");
-  EXPECT_EQ(traffic.since(mark), (Lines{"DisableButtons false false", "CheckResult", "ScoreSet 0", "DestroyCard 0",
-                                        "EnableButtons 0"}));
+  EXPECT_EQ(traffic.since(mark), (Lines{"DisableButtons false false", "CheckResult", "ScoreSet 0",
+                                        "DestroyCard 0", "EnableButtons 0"}));
   EXPECT_TRUE(opening.firstCard);
   EXPECT_TRUE(opening.animator->get_bool("okToGo"));
   EXPECT_EQ(scene_test::ShownButtons(buttons->object()), (Lines{"higher", "lower"}));
@@ -302,7 +308,8 @@ TEST_F(CardTest, OneAnswerRoundTripThroughDeckButtonsAndArchive) {
   ASSERT_TRUE(buttons->higher->get<platform::Button>()->press());
   Card* next = nullptr;
   for (const engine::Node* top : engine->objects().roots()) {
-    if (top->name() == "Card" && static_cast<const platform::Object*>(top) != opening_object) next = top->get<Card>();
+    if (top->name() == "Card" && static_cast<const platform::Object*>(top) != opening_object)
+      next = top->get<Card>();
   }
   ASSERT_NE(next, nullptr);
   ASSERT_NE(next->cardType, nullptr);
@@ -312,7 +319,8 @@ TEST_F(CardTest, OneAnswerRoundTripThroughDeckButtonsAndArchive) {
   // The opening card retires to the end of the row.
   animate(opening, "Die");
   std::vector<std::string> row;
-  for (platform::Object* display : archive->archiveDisplay) row.push_back(FaceOf(*display->get<platform::MeshRenderer>()));
+  for (platform::Object* display : archive->archiveDisplay)
+    row.push_back(FaceOf(*display->get<platform::MeshRenderer>()));
   EXPECT_EQ(row, (Lines{"blank 1", "blank 2", opening_face}));
 
   // The second card is judged against the first.
@@ -338,7 +346,8 @@ class ArchiveTest : public CardTest {
         scene_test::AddCardMesh(display);
         archive->archiveDisplay.push_back(&display);
       }
-      for (int i = 0; i < faces; ++i) archive->archive.push_back(platform::Sprite{"start " + std::to_string(i)});
+      for (int i = 0; i < faces; ++i)
+        archive->archive.push_back(platform::Sprite{"start " + std::to_string(i)});
     });
   }
   Lines row() const {
@@ -448,7 +457,8 @@ TEST_P(EffectTimingTest, HoldsPlayBackThenGivesItBackBeforeGoingOut) {
       ASSERT_EQ(raised.front(), "DisableButtons false true");
       started = now;
     }
-    if (enabled < 0.0 && std::find(raised.begin(), raised.end(), "EnableButtons 0") != raised.end()) enabled = now;
+    if (enabled < 0.0 && std::find(raised.begin(), raised.end(), "EnableButtons 0") != raised.end())
+      enabled = now;
     if (out < 0.0 && animator->state() == "GoOut") out = now;
   }
   ASSERT_GE(started, 0.0);
@@ -462,7 +472,8 @@ TEST_P(EffectTimingTest, HoldsPlayBackThenGivesItBackBeforeGoingOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Delays, EffectTimingTest,
-                         ::testing::Values(EffectCase{"one_second", 1.0F, 0.9F}, EffectCase{"half", 0.5F, 0.4F},
+                         ::testing::Values(EffectCase{"one_second", 1.0F, 0.9F},
+                                           EffectCase{"half", 0.5F, 0.4F},
                                            EffectCase{"below_a_tenth", 0.05F, 0.0F},
                                            EffectCase{"zero", 0.0F, 0.0F}),
                          scene_test::CaseName());

@@ -44,7 +44,8 @@ class GameMenuTest : public scene_test::SceneTest {
 
 TEST_F(GameMenuTest, CreationHidesTheAnswerButtonsWithoutHoldingThemBack) {
   start();
-  EXPECT_NE(std::find(traffic.lines.begin(), traffic.lines.end(), "DisableButtons false false"), traffic.lines.end());
+  EXPECT_NE(std::find(traffic.lines.begin(), traffic.lines.end(), "DisableButtons false false"),
+            traffic.lines.end());
   EXPECT_EQ(scene_test::ShownButtons(buttons->object()), Lines{});
   EXPECT_FALSE(EventBroker::CallTellMeButtonDisable());
   EXPECT_TRUE(menu->object().children().empty());
@@ -128,9 +129,9 @@ TEST_P(MuteToggleTest, MusicAndSfxSwitchesToggleThenAnnounce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, MuteToggleTest,
-                         ::testing::Values(ToggleCase{"missing", std::nullopt, 1}, ToggleCase{"audible", 0, 1},
-                                           ToggleCase{"muted", 1, 0}, ToggleCase{"two", 2, 1},
-                                           ToggleCase{"negative", -1, 1}),
+                         ::testing::Values(ToggleCase{"missing", std::nullopt, 1},
+                                           ToggleCase{"audible", 0, 1}, ToggleCase{"muted", 1, 0},
+                                           ToggleCase{"two", 2, 1}, ToggleCase{"negative", -1, 1}),
                          scene_test::CaseName());
 
 TEST_F(GameMenuTest, RestartReloadsTheGameSceneAndLeavesTimeAlone) {
@@ -233,14 +234,18 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TimerTest,
     ::testing::Values(
         TimerCase{"never_started", std::nullopt, 3, false, std::nullopt, false, false, true, 0.0F},
-        TimerCase{"zero_target_finishes_on_the_first_frame", 0.0F, 1, false, std::nullopt, false, false, true, kFrame},
+        TimerCase{"zero_target_finishes_on_the_first_frame", 0.0F, 1, false, std::nullopt, false, false, true,
+                  kFrame},
         TimerCase{"zero_target_waits_while_paused", 0.0F, 5, false, std::nullopt, true, true, false, 0.0F},
         TimerCase{"negative_target_never_runs", -1.0F, 3, false, std::nullopt, false, false, true, 0.0F},
-        TimerCase{"reaching_the_target_is_not_passing_it", 4 * kFrame, 4, false, std::nullopt, false, true, false,
-                  4 * kFrame},
-        TimerCase{"ends_just_past_the_target", 4 * kFrame, 5, false, std::nullopt, false, false, true, 5 * kFrame},
-        TimerCase{"stopped_is_neither_running_nor_finished", 1.0F, 2, true, std::nullopt, false, false, false, 0.0F},
-        TimerCase{"negative_restart_keeps_the_elapsed_time", 1.0F, 2, false, -1.0F, false, false, true, 2 * kFrame},
+        TimerCase{"reaching_the_target_is_not_passing_it", 4 * kFrame, 4, false, std::nullopt, false, true,
+                  false, 4 * kFrame},
+        TimerCase{"ends_just_past_the_target", 4 * kFrame, 5, false, std::nullopt, false, false, true,
+                  5 * kFrame},
+        TimerCase{"stopped_is_neither_running_nor_finished", 1.0F, 2, true, std::nullopt, false, false, false,
+                  0.0F},
+        TimerCase{"negative_restart_keeps_the_elapsed_time", 1.0F, 2, false, -1.0F, false, false, true,
+                  2 * kFrame},
         TimerCase{"restart_begins_from_zero", 1.0F, 2, false, 0.5F, false, true, false, 0.0F}),
     scene_test::CaseName());
 

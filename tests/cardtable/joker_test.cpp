@@ -1,6 +1,6 @@
 // The joker offer on the real engine: the deal onto shuffled places, choosing one joker, the
 // effect a second of game time later, and the end of the offer when play comes back.
-#include "cardtable/joker_panel.hpp"
+#include "cardtable/joker.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "cardtable/joker.hpp"
+#include "cardtable/joker_panel.hpp"
 #include "cardtable/scene_position.hpp"
 #include "engine/seeded_random.hpp"
 #include "platform/animation.hpp"
@@ -30,9 +30,11 @@ const std::vector<std::string> kModes = {"RedBlack", "Prime", "EvenOdd", "Clubs"
 // A controller that stays "Open" until the trigger "End", then plays "End" with `events`.
 std::shared_ptr<platform::AnimatorController> EndController(std::vector<platform::ClipEvent> events) {
   auto controller = std::make_shared<platform::AnimatorController>();
-  controller->states = {platform::Clip{"Open", 1.0F, true, {}}, platform::Clip{"End", 0.5F, false, std::move(events)}};
+  controller->states = {platform::Clip{"Open", 1.0F, true, {}},
+                        platform::Clip{"End", 0.5F, false, std::move(events)}};
   controller->entry = "Open";
-  controller->transitions = {platform::Transition{"Open", "End", {{platform::Condition::Kind::Trigger, "End"}}}};
+  controller->transitions = {
+      platform::Transition{"Open", "End", {{platform::Condition::Kind::Trigger, "End"}}}};
   return controller;
 }
 
@@ -57,7 +59,8 @@ platform::Template PanelTemplate(const PanelData& data) {
     holder.set_local_rotation(30.0F);
     for (int i = 0; i < 3; ++i) {
       platform::Object& place = holder.add_child("Place " + std::to_string(i));
-      place.set_local_position({-120.0F + 120.0F * static_cast<float>(i), 10.0F * static_cast<float>(i), 0.0F});
+      place.set_local_position(
+          {-120.0F + 120.0F * static_cast<float>(i), 10.0F * static_cast<float>(i), 0.0F});
       panel.CardPlaces.push_back(&place);
     }
     for (int i = 0; i < 3; ++i) {
@@ -149,7 +152,8 @@ TEST_F(JokerTest, DealPutsEachJokerOnItsPlaceWithItsModeAndFace) {
   for (std::size_t i = 0; i < 3; ++i) {
     // Positions compared in the engine's own scene space.
     const auto* card = static_cast<const engine::Node*>(panel->cards[i]);
-    const auto* place = static_cast<const engine::Node*>(panel->CardPlaces[static_cast<std::size_t>(panel->placeNumber[i])]);
+    const auto* place =
+        static_cast<const engine::Node*>(panel->CardPlaces[static_cast<std::size_t>(panel->placeNumber[i])]);
     EXPECT_NEAR(card->world_position().x, place->world_position().x, 1e-3) << i;
     EXPECT_NEAR(card->world_position().y, place->world_position().y, 1e-3) << i;
     EXPECT_TRUE(card->active_self()) << i;
@@ -223,7 +227,8 @@ TEST_P(JokerChoiceTest, PressingOneJokerClosesTheOthersButNeverItself) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachJoker, JokerChoiceTest,
-                         ::testing::Values(ChoiceCase{"first", 0}, ChoiceCase{"middle", 1}, ChoiceCase{"last", 2}),
+                         ::testing::Values(ChoiceCase{"first", 0}, ChoiceCase{"middle", 1},
+                                           ChoiceCase{"last", 2}),
                          scene_test::CaseName());
 
 TEST_F(JokerTest, ModeJokerForTheCurrentModeStillChangesModeThenEndsTheOffer) {
@@ -259,7 +264,8 @@ TEST_F(JokerTest, ModeJokerSendsTheKeyInLowerCaseAndCaptionsTheConfiguredName) {
   call(joker(1), "EndJoker");
   frames(static_cast<int>(1.0F / kFrame));
   std::string key = joker(1).mode;
-  std::transform(key.begin(), key.end(), key.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  std::transform(key.begin(), key.end(), key.begin(),
+                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
   EXPECT_EQ(traffic.since(mark), (Lines{"ChangeGameMode " + key, "EnableButtons -1"}));
   EXPECT_EQ(KeyOfMode(buttons->currentButtons), key);
 }
@@ -320,7 +326,8 @@ TEST_P(SharedShieldTest, BothShowAndGrantTheCountDrawnLast) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EitherCard, SharedShieldTest,
-                         ::testing::Values(SharedShieldCase{"dealt_last", 1}, SharedShieldCase{"dealt_first", 2}),
+                         ::testing::Values(SharedShieldCase{"dealt_last", 1},
+                                           SharedShieldCase{"dealt_first", 2}),
                          scene_test::CaseName());
 
 TEST_F(JokerTest, ShieldEffectReadsTheRecordWhenItComes) {
@@ -473,7 +480,8 @@ TEST_P(ShuffleIntTest, GivesAPermutationOfTheSameNumbers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, ShuffleIntTest,
-                         ::testing::Values(PlaceCase{"zero_one_two", {0, 1, 2}}, PlaceCase{"two_one_zero", {2, 1, 0}},
+                         ::testing::Values(PlaceCase{"zero_one_two", {0, 1, 2}},
+                                           PlaceCase{"two_one_zero", {2, 1, 0}},
                                            PlaceCase{"repeated", {1, 1, 0}}, PlaceCase{"four", {3, 0, 2, 1}}),
                          scene_test::CaseName());
 

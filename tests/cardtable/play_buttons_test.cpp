@@ -18,7 +18,9 @@ using Lines = std::vector<std::string>;
 class PlayButtonsTest : public scene_test::SceneTest {
  protected:
   void start() {
-    load([this](engine::SceneBuilder& scene) { buttons = &scene_test::AddAnswerButtons(scene.add_object("Buttons")); });
+    load([this](engine::SceneBuilder& scene) {
+      buttons = &scene_test::AddAnswerButtons(scene.add_object("Buttons"));
+    });
   }
   Lines shown() const { return scene_test::ShownButtons(buttons->object()); }
   bool press(const std::string& name) {
@@ -50,18 +52,17 @@ TEST_P(PressTest, PressSoundsThenSendsTheAnswer) {
 // Every set sends the two answers its judge takes; prime shares "yes" and "no" with the suits.
 INSTANTIATE_TEST_SUITE_P(
     EveryButton, PressTest,
-    ::testing::Values(PressCase{"higher", "higherlower", "higher", "higher"},
-                      PressCase{"lower", "higherlower", "lower", "lower"},
-                      PressCase{"red", "redblack", "red", "red"}, PressCase{"black", "redblack", "black", "black"},
-                      PressCase{"prime", "prime", "prime", "yes"}, PressCase{"notPrime", "prime", "notPrime", "no"},
-                      PressCase{"even", "evenodd", "even", "even"}, PressCase{"odd", "evenodd", "odd", "odd"},
-                      PressCase{"clubs", "clubs", "clubs", "yes"}, PressCase{"notClubs", "clubs", "notClubs", "no"},
-                      PressCase{"spades", "spades", "spades", "yes"},
-                      PressCase{"notSpades", "spades", "notSpades", "no"},
-                      PressCase{"hearts", "hearts", "hearts", "yes"},
-                      PressCase{"notHearts", "hearts", "notHearts", "no"},
-                      PressCase{"diamonds", "diamonds", "diamonds", "yes"},
-                      PressCase{"notDiamonds", "diamonds", "notDiamonds", "no"}),
+    ::testing::Values(
+        PressCase{"higher", "higherlower", "higher", "higher"},
+        PressCase{"lower", "higherlower", "lower", "lower"}, PressCase{"red", "redblack", "red", "red"},
+        PressCase{"black", "redblack", "black", "black"}, PressCase{"prime", "prime", "prime", "yes"},
+        PressCase{"notPrime", "prime", "notPrime", "no"}, PressCase{"even", "evenodd", "even", "even"},
+        PressCase{"odd", "evenodd", "odd", "odd"}, PressCase{"clubs", "clubs", "clubs", "yes"},
+        PressCase{"notClubs", "clubs", "notClubs", "no"}, PressCase{"spades", "spades", "spades", "yes"},
+        PressCase{"notSpades", "spades", "notSpades", "no"}, PressCase{"hearts", "hearts", "hearts", "yes"},
+        PressCase{"notHearts", "hearts", "notHearts", "no"},
+        PressCase{"diamonds", "diamonds", "diamonds", "yes"},
+        PressCase{"notDiamonds", "diamonds", "notDiamonds", "no"}),
     scene_test::CaseName());
 
 TEST_F(PlayButtonsTest, PrimeAndYesSendTheSameAnswer) {
@@ -70,8 +71,10 @@ TEST_F(PlayButtonsTest, PrimeAndYesSendTheSameAnswer) {
     void (PlayButtons::*operation)();
     const char* answer;
   };
-  const Case cases[] = {
-      {&PlayButtons::Prime, "yes"}, {&PlayButtons::Yes, "yes"}, {&PlayButtons::NotPrime, "no"}, {&PlayButtons::No, "no"}};
+  const Case cases[] = {{&PlayButtons::Prime, "yes"},
+                        {&PlayButtons::Yes, "yes"},
+                        {&PlayButtons::NotPrime, "no"},
+                        {&PlayButtons::No, "no"}};
   PlayButtons& component = *buttons;
   for (const Case& c : cases) {
     const auto mark = traffic.mark();

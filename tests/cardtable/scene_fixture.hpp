@@ -26,7 +26,9 @@ inline constexpr float kFrame = 1.0F / 64.0F;  // exact in binary, so game time 
 struct Traffic {
   std::vector<std::string> lines;
 
-  void SetupCard(CardType& card, int id) { lines.push_back("SetupCard " + card.cardName + " " + std::to_string(id)); }
+  void SetupCard(CardType& card, int id) {
+    lines.push_back("SetupCard " + card.cardName + " " + std::to_string(id));
+  }
   void ChangeGameMode(const std::string& mode) { lines.push_back("ChangeGameMode " + mode); }
   void ScoreSet(int number) { lines.push_back("ScoreSet " + std::to_string(number)); }
   void PlayerMadeChoice(const std::string& choice) { lines.push_back("PlayerMadeChoice " + choice); }
@@ -34,11 +36,14 @@ struct Traffic {
   void CheckResult() { lines.push_back("CheckResult"); }
   void DestroyCard(int id) { lines.push_back("DestroyCard " + std::to_string(id)); }
   void DisableButtons(bool joker, bool effect) {
-    lines.push_back(std::string("DisableButtons ") + (joker ? "true" : "false") + " " + (effect ? "true" : "false"));
+    lines.push_back(std::string("DisableButtons ") + (joker ? "true" : "false") + " " +
+                    (effect ? "true" : "false"));
   }
   void EnableButtons(int shields) { lines.push_back("EnableButtons " + std::to_string(shields)); }
   void NotChosenJokersDie() { lines.push_back("NotChosenJokersDie"); }
-  void EnterCardToArchive(const platform::Sprite& face) { lines.push_back("EnterCardToArchive " + face.name); }
+  void EnterCardToArchive(const platform::Sprite& face) {
+    lines.push_back("EnterCardToArchive " + face.name);
+  }
   void AllEffectsGetDestroyed() { lines.push_back("AllEffectsGetDestroyed"); }
   void MusicOff(int scene) { lines.push_back("MusicOff " + std::to_string(scene)); }
   void SfxOff() { lines.push_back("SfxOff"); }
@@ -152,7 +157,9 @@ class SceneTest : public ::testing::Test {
   }
   void load(Build build) { load(3, std::move(build)); }
   void frames(int count) { engine->run_frames(count, kFrame); }
-  bool logged(platform::LogLevel level, std::string_view text) const { return engine->log().contains(level, text); }
+  bool logged(platform::LogLevel level, std::string_view text) const {
+    return engine->log().contains(level, text);
+  }
 
   Traffic traffic;
   std::unique_ptr<engine::Engine> engine;

@@ -26,9 +26,10 @@ class Caller : public platform::Component {
   Caller(Journal& journal, std::string tag) : journal_(journal), tag_(std::move(tag)) {}
 
   const platform::CallTable& calls() const override {
-    static const platform::CallTable table = platform::CallTable::of<Caller>(
-        {{"Alpha", &Caller::Alpha}, {"Beta", &Caller::Beta}, {"Gamma", &Caller::Gamma},
-         {"Fail", &Caller::Fail}});
+    static const platform::CallTable table = platform::CallTable::of<Caller>({{"Alpha", &Caller::Alpha},
+                                                                              {"Beta", &Caller::Beta},
+                                                                              {"Gamma", &Caller::Gamma},
+                                                                              {"Fail", &Caller::Fail}});
     return table;
   }
 
@@ -158,7 +159,8 @@ TEST_F(ClockTest, UnknownCallNameIsLoggedAndNothingScheduled) {
   clock_.invoke(caller, "Nonexistent", 0.1F);
   EXPECT_FALSE(clock_.is_invoking(caller, "Nonexistent"));
   EXPECT_EQ(clock_.pending_invokes(), 0U);
-  EXPECT_TRUE(engine_.log().contains(platform::LogLevel::Error, "no call 'Nonexistent' on component on 'Card'"));
+  EXPECT_TRUE(
+      engine_.log().contains(platform::LogLevel::Error, "no call 'Nonexistent' on component on 'Card'"));
 }
 
 TEST_F(ClockTest, FailingDelayedCallIsLoggedAndTheOthersStillRun) {
@@ -234,7 +236,8 @@ TEST_F(ClockTest, ThrowingRoutineIsLoggedAndDropped) {
   engine_.run_frames(3, 0.1F);
   EXPECT_EQ(reached, 2);
   EXPECT_EQ(ticks, 4);
-  EXPECT_TRUE(engine_.log().contains(platform::LogLevel::Error, "routine of component on 'Card' failed: routine broke"));
+  EXPECT_TRUE(engine_.log().contains(platform::LogLevel::Error,
+                                     "routine of component on 'Card' failed: routine broke"));
   EXPECT_EQ(clock_.routine_count(), 1U);
 }
 

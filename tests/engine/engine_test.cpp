@@ -72,8 +72,8 @@ TEST(EngineTest, FramePhasesRunInTheirDocumentedOrder) {
   engine.step(0.25F);
   EXPECT_THAT(journal, ElementsAre("frame start", "main-thread work", "actor.started", "victim.started",
                                    "actor.update", "system 0.25", "delayed call", "routine",
-                                   "victim.disabled", "victim.destroyed", "actor.disabled",
-                                   "actor.destroyed", "scene 0 built", "frame end", "saved"));
+                                   "victim.disabled", "victim.destroyed", "actor.disabled", "actor.destroyed",
+                                   "scene 0 built", "frame end", "saved"));
 }
 
 TEST(EngineTest, StartedUpdatedSystemsDelayedCallsAndRoutinesInOneFrame) {
@@ -152,8 +152,8 @@ TEST_P(ThrowingHookTest, IsLoggedWithTheObjectNameAndTheFrameGoesOn) {
         root.add<Recorder>(journal, "faulty").throw_in(hook);
       },
       {}, nullptr);
-  engine.objects().instantiate(
-      [&](platform::Object& root) { root.add<Recorder>(journal, "healthy"); }, {}, nullptr);
+  engine.objects().instantiate([&](platform::Object& root) { root.add<Recorder>(journal, "healthy"); }, {},
+                               nullptr);
   engine.run_frames(2, 0.1F);
   faulty.set_active(false);
   faulty.set_active(true);

@@ -32,7 +32,8 @@ void write(const std::filesystem::path& path, const std::string& text) {
 std::vector<std::filesystem::path> corrupt_copies(const TempDir& dir) {
   std::vector<std::filesystem::path> found;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    if (entry.path().filename().string().find(".corrupt-") != std::string::npos) found.push_back(entry.path());
+    if (entry.path().filename().string().find(".corrupt-") != std::string::npos)
+      found.push_back(entry.path());
   }
   return found;
 }
@@ -75,16 +76,16 @@ TEST_P(TextRoundTripTest, SurvivesARestart) {
   EXPECT_EQ(log_.count(LogLevel::Warning), 0U);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, TextRoundTripTest,
-    ::testing::Values(TextCase{"Empty", "PlayerName", ""}, TextCase{"Spaces", "Player Name", "  two  spaces "},
-                      TextCase{"Newlines", "multi\nline", "line one\nline two\r\n"},
-                      TextCase{"Backslashes", "back\\slash", "\\x41 is not A"},
-                      TextCase{"Utf8", "Land", "Côte d’Ivoire — 日本"},
-                      TextCase{"EveryByte", every_byte(), every_byte()},
-                      TextCase{"EmptyKey", "", "value of the empty key"},
-                      TextCase{"Long", "long", std::string(100000, 'x')}),
-    [](const auto& test_case) { return std::string(test_case.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, TextRoundTripTest,
+                         ::testing::Values(TextCase{"Empty", "PlayerName", ""},
+                                           TextCase{"Spaces", "Player Name", "  two  spaces "},
+                                           TextCase{"Newlines", "multi\nline", "line one\nline two\r\n"},
+                                           TextCase{"Backslashes", "back\\slash", "\\x41 is not A"},
+                                           TextCase{"Utf8", "Land", "Côte d’Ivoire — 日本"},
+                                           TextCase{"EveryByte", every_byte(), every_byte()},
+                                           TextCase{"EmptyKey", "", "value of the empty key"},
+                                           TextCase{"Long", "long", std::string(100000, 'x')}),
+                         [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST_F(FilePreferencesTest, IntegersSurviveARestartAndTypesStayApart) {
   {
@@ -183,7 +184,10 @@ INSTANTIATE_TEST_SUITE_P(
     Files, CorruptFileTest,
     ::testing::Values(
         CorruptCase{"Empty", "", "no header line"},
-        CorruptCase{"Garbage", "\x7f" "ELF\x02\x01 binary junk\n\x00\x01", "bad header line"},
+        CorruptCase{"Garbage",
+                    "\x7f"
+                    "ELF\x02\x01 binary junk\n\x00\x01",
+                    "bad header line"},
         CorruptCase{"Truncated", valid_file().substr(0, valid_file().size() - 5), "header says"},
         CorruptCase{"BadChecksum", flip_last_body_byte(valid_file()), "checksum mismatch"},
         CorruptCase{"FutureVersion", with_version(valid_file(), '7'), "unknown version 7"},
@@ -194,15 +198,14 @@ INSTANTIATE_TEST_SUITE_P(
 std::string framed(const std::string& body) {
   char checksum[9];
   std::snprintf(checksum, sizeof checksum, "%08x", engine::FilePreferences::checksum(body));
-  return "nextcard-preferences 1 " + std::string(checksum) + " " + std::to_string(body.size()) +
-         "\n" + body;
+  return "nextcard-preferences 1 " + std::string(checksum) + " " + std::to_string(body.size()) + "\n" + body;
 }
 
 TEST(FilePreferencesDecodeTest, RejectsBadBodiesEvenWithAGoodChecksum) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"x key 1\n", "bad entry"},          {"i key 1 extra\n", "bad entry"},
       {"i key one\n", "bad integer"},      {"i key 99999999999\n", "bad integer"},
-      {"s key \\x4\n", "bad escape"},     {"s key \\q41\n", "bad escape"},
+      {"s key \\x4\n", "bad escape"},      {"s key \\q41\n", "bad escape"},
       {"i a 1\ni a 2\n", "duplicate key"}, {"i key 1", "not terminated"},
   };
   for (const auto& [body, reason] : cases) {

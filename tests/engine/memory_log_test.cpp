@@ -18,9 +18,10 @@ TEST(MemoryLogTest, KeepsEntriesInOrderWithTheirLevels) {
   log.warning("Something went wrong with your request");
   log.error("Here's some debug information:");
   EXPECT_THAT(log.entries(),
-              ::testing::ElementsAre(engine::MemoryLog::Entry{LogLevel::Info, "first"},
-                                     engine::MemoryLog::Entry{LogLevel::Warning, "Something went wrong with your request"},
-                                     engine::MemoryLog::Entry{LogLevel::Error, "Here's some debug information:"}));
+              ::testing::ElementsAre(
+                  engine::MemoryLog::Entry{LogLevel::Info, "first"},
+                  engine::MemoryLog::Entry{LogLevel::Warning, "Something went wrong with your request"},
+                  engine::MemoryLog::Entry{LogLevel::Error, "Here's some debug information:"}));
   EXPECT_TRUE(log.contains(LogLevel::Warning, "went wrong"));
   EXPECT_FALSE(log.contains(LogLevel::Error, "went wrong")) << "the level must match too";
   EXPECT_EQ(log.count(LogLevel::Error), 1U);

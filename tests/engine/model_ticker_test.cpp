@@ -26,7 +26,8 @@ class Target : public platform::Component {
   void Hit() { seen->push_back("Hit@" + std::to_string(platform::time().time())); }
   void Done() { seen->push_back("Done"); }
   const platform::CallTable& calls() const override {
-    static const auto table = platform::CallTable::of<Target>({{"Hit", &Target::Hit}, {"Done", &Target::Done}});
+    static const auto table =
+        platform::CallTable::of<Target>({{"Hit", &Target::Hit}, {"Done", &Target::Done}});
     return table;
   }
 };

@@ -60,8 +60,8 @@ TEST_F(SceneLoaderTest, LoadWaitsForTheFrameEndAndKeepsOnlyKeptObjects) {
 TEST_F(SceneLoaderTest, LoadingAgainRebuildsTheSceneFromScratch) {
   engine_.load_scene(1);
   engine_.load_scene(1);
-  EXPECT_THAT(journal_, ElementsAre("table.created", "table.enabled", "table.disabled",
-                                    "table.destroyed", "table.created", "table.enabled"));
+  EXPECT_THAT(journal_, ElementsAre("table.created", "table.enabled", "table.disabled", "table.destroyed",
+                                    "table.created", "table.enabled"));
 }
 
 TEST_F(SceneLoaderTest, UnknownBuildIndexIsAnErrorAndChangesNothing) {
@@ -100,8 +100,8 @@ TEST_F(SceneLoaderTest, AsyncLoadRisesToNinetyPercentThenActivates) {
     progress.push_back(load->progress());
     done.push_back(load->is_done());
   }
-  EXPECT_THAT(progress, ElementsAre(FloatEq(0.0F), FloatEq(0.3F), FloatEq(0.6F), FloatEq(1.0F),
-                                    FloatEq(1.0F)));
+  EXPECT_THAT(progress,
+              ElementsAre(FloatEq(0.0F), FloatEq(0.3F), FloatEq(0.6F), FloatEq(1.0F), FloatEq(1.0F)));
   EXPECT_THAT(done, ElementsAre(false, false, false, true, true));
   EXPECT_EQ(engine_.active_index(), 1);
 }

@@ -51,8 +51,8 @@ TEST_F(SceneTreeTest, SceneBuildRunsCreatedThenEnabledPerComponentInCreationOrde
     EXPECT_THAT(journal_, IsEmpty());
   });
   ASSERT_TRUE(engine_.load_scene(0));
-  EXPECT_THAT(journal_, ElementsAre("a1.created", "a1.enabled", "b1.created", "b1.enabled",
-                                    "a2.created", "c1.created", "c1.enabled"));
+  EXPECT_THAT(journal_, ElementsAre("a1.created", "a1.enabled", "b1.created", "b1.enabled", "a2.created",
+                                    "c1.created", "c1.enabled"));
 }
 
 TEST_F(SceneTreeTest, InstantiateRunsHooksOfTheWholeTreeBeforeReturning) {
@@ -83,8 +83,8 @@ TEST_F(SceneTreeTest, ObjectMadeDuringUpdateStartsAndUpdatesFromTheNextFrame) {
   });
   journal_.clear();
   engine_.step(0.1F);
-  EXPECT_THAT(journal_, ElementsAre("spawner.started", "spawned.created", "spawned.enabled",
-                                    "spawner.update"));
+  EXPECT_THAT(journal_,
+              ElementsAre("spawner.started", "spawned.created", "spawned.enabled", "spawner.update"));
   journal_.clear();
   engine_.step(0.1F);
   EXPECT_THAT(journal_, ElementsAre("spawned.started", "spawner.update", "spawned.update"));
@@ -165,7 +165,7 @@ TEST_F(SceneTreeTest, DestroyWaitsForTheEndOfTheFrameAndTakesTheChildren) {
   make("Killer", [&](platform::Object& root) {
     root.add<Recorder>(journal_, "killer").on("update", [&](Recorder&) {
       platform::objects().destroy(victim);
-      platform::objects().destroy(victim);           // twice is harmless
+      platform::objects().destroy(victim);                // twice is harmless
       platform::objects().destroy(*victim.child("Kid"));  // and so is a child with its parent
       valid_after_destroy = platform::objects().find("Kid") != nullptr && victim.name() == "Victim";
       journal_.push_back("destroy requested");
@@ -220,7 +220,8 @@ TEST_F(SceneTreeTest, InactiveObjectsNeverCreatedAreDestroyedWithoutHooks) {
 }
 
 TEST_F(SceneTreeTest, DestroyHooksMayDestroyAndMakeObjects) {
-  platform::Object& other = make("Other", [&](platform::Object& root) { root.add<Recorder>(journal_, "other"); });
+  platform::Object& other =
+      make("Other", [&](platform::Object& root) { root.add<Recorder>(journal_, "other"); });
   platform::Object& first = make("First", [&](platform::Object& root) {
     root.add<Recorder>(journal_, "first").on("destroyed", [&](Recorder&) {
       platform::objects().destroy(other);
@@ -237,9 +238,8 @@ TEST_F(SceneTreeTest, DestroyHooksMayDestroyAndMakeObjects) {
 }
 
 TEST_F(SceneTreeTest, FindSeesNestedAndInactiveObjects) {
-  platform::Object& top = make("Top", [](platform::Object& root) {
-    root.add_child("Panel").add_child("Button").set_active(false);
-  });
+  platform::Object& top = make(
+      "Top", [](platform::Object& root) { root.add_child("Panel").add_child("Button").set_active(false); });
   EXPECT_EQ(platform::objects().find("Top"), &top);
   EXPECT_EQ(platform::objects().find("Button"), top.child("Panel")->child("Button"));
   EXPECT_EQ(platform::objects().find("Missing"), nullptr);
@@ -274,12 +274,11 @@ TEST_P(PlacementTest, InstantiateUnderAParentLandsAtTheScenePositionUnrotated) {
   EXPECT_NEAR(made.world_rotation(), 0.0F, 1e-4);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Parents, PlacementTest,
-    ::testing::Values(PlacementCase{"Unturned", 0.0F, {1, 2, 0}, {5, -3, 1}},
-                      PlacementCase{"Quarter", 90.0F, {10, 0, 0}, {10, 5, 0}},
-                      PlacementCase{"Odd", -137.5F, {-4, 7, 2}, {3, 3, 3}}),
-    [](const auto& test_case) { return std::string(test_case.param.name); });
+INSTANTIATE_TEST_SUITE_P(Parents, PlacementTest,
+                         ::testing::Values(PlacementCase{"Unturned", 0.0F, {1, 2, 0}, {5, -3, 1}},
+                                           PlacementCase{"Quarter", 90.0F, {10, 0, 0}, {10, 5, 0}},
+                                           PlacementCase{"Odd", -137.5F, {-4, 7, 2}, {3, 3, 3}}),
+                         [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST_F(SceneTreeTest, InstantiateInPlaceKeepsTheTemplatesOwnTransform) {
   platform::Object& parent = make("Parent");

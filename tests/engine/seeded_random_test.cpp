@@ -62,9 +62,8 @@ TEST_P(RangeTest, StaysInTheHalfOpenRange) {
 
 INSTANTIATE_TEST_SUITE_P(Ranges, RangeTest,
                          ::testing::Values(RangeCase{0, 1}, RangeCase{0, 2}, RangeCase{0, 52},
-                                           RangeCase{-5, 5}, RangeCase{1, 4},
-                                           RangeCase{INT_MIN, INT_MAX}, RangeCase{INT_MAX - 3, INT_MAX},
-                                           RangeCase{INT_MIN, INT_MIN + 2}));
+                                           RangeCase{-5, 5}, RangeCase{1, 4}, RangeCase{INT_MIN, INT_MAX},
+                                           RangeCase{INT_MAX - 3, INT_MAX}, RangeCase{INT_MIN, INT_MIN + 2}));
 
 TEST(SeededRandomTest, EmptyRangeGivesMin) {
   engine::SeededRandom random(1);

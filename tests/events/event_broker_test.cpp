@@ -88,7 +88,9 @@ EventCase event_case(std::string name, Event<R(Args...)>& event, std::function<s
   return EventCase{
       std::move(name),
       [&event] { return event.Handlers().size(); },
-      [&event, answer] { return std::unique_ptr<Probe>(std::make_unique<RecordingProbe<R, Args...>>(event, answer)); },
+      [&event, answer] {
+        return std::unique_ptr<Probe>(std::make_unique<RecordingProbe<R, Args...>>(event, answer));
+      },
       std::move(raise),
       std::move(expected_arguments),
       std::move(expected_result),
@@ -113,42 +115,49 @@ const std::vector<EventCase>& all_events() {
   static const std::vector<EventCase> cases = {
       event_case("SetupCard", B::SetupCard, notify([] { B::CallSetupCard(table_card(), 7); }),
                  describe(table_card()) + " 7"),
-      event_case("ChangeGameMode", B::ChangeGameMode, notify([] { B::CallChangeGameMode("prime"); }), "\"prime\""),
+      event_case("ChangeGameMode", B::ChangeGameMode, notify([] { B::CallChangeGameMode("prime"); }),
+                 "\"prime\""),
       event_case("DeActivateCard", B::DeActivateCard, notify([] { B::CallDeActivateCard(); }), ""),
       event_case("ScoreSet", B::ScoreSet, notify([] { B::CallScoreSet(1); }), "1"),
-      event_case("PlayerMadeChoice", B::PlayerMadeChoice, notify([] { B::CallPlayerMadeChoice("odd"); }), "\"odd\""),
+      event_case("PlayerMadeChoice", B::PlayerMadeChoice, notify([] { B::CallPlayerMadeChoice("odd"); }),
+                 "\"odd\""),
       event_case("PlayerWasWrong", B::PlayerWasWrong, notify([] { B::CallPlayerWasWrong(); }), ""),
       event_case("CheckResult", B::CheckResult, notify([] { B::CallCheckResult(); }), ""),
       event_case("DestroyCard", B::DestroyCard, notify([] { B::CallDestroyCard(-3); }), "-3"),
       event_case("DisableButtons", B::DisableButtons, notify([] { B::CallDisableButtons(false, true); }),
                  "false true"),
       event_case("EnableButtons", B::EnableButtons, notify([] { B::CallEnableButtons(-1); }), "-1"),
-      event_case("NotChosenJokersDie", B::NotChosenJokersDie, notify([] { B::CallNotChosenJokersDie(); }), ""),
+      event_case("NotChosenJokersDie", B::NotChosenJokersDie, notify([] { B::CallNotChosenJokersDie(); }),
+                 ""),
       event_case("EnterCardToArchive", B::EnterCardToArchive,
                  notify([] { B::CallEnterCardToArchive(platform::Sprite{"hearts_7"}); }), "sprite hearts_7"),
       event_case("GetLostItems", B::GetLostItems, notify([] { B::CallGetLostItems(); }), ""),
-      event_case("AllEffectsGetDestroyed", B::AllEffectsGetDestroyed, notify([] { B::CallAllEffectsGetDestroyed(); }),
-                 ""),
-      event_case("NetProblemMessage", B::NetProblemMessage, notify([] { B::CallNetProblemMessage("offline"); }),
-                 "\"offline\""),
+      event_case("AllEffectsGetDestroyed", B::AllEffectsGetDestroyed,
+                 notify([] { B::CallAllEffectsGetDestroyed(); }), ""),
+      event_case("NetProblemMessage", B::NetProblemMessage,
+                 notify([] { B::CallNetProblemMessage("offline"); }), "\"offline\""),
       event_case("SignInGoogle", B::SignInGoogle, notify([] { B::CallSignInGoogle(); }), ""),
       event_case("IssueLeaderboardCommand", B::IssueLeaderboardCommand,
                  notify([] { B::CallIssueLeaderboardCommand("Chile"); }), "\"Chile\""),
       event_case("UsernameOK", B::UsernameOK, notify([] { B::CallUsernameOK("ana"); }), "\"ana\""),
       event_case("MusicOff", B::MusicOff, notify([] { B::CallMusicOff(2); }), "2"),
       event_case("SfxOff", B::SfxOff, notify([] { B::CallSfxOff(); }), ""),
-      event_case("TellMeTheMode", B::TellMeTheMode, [] { return describe(B::CallTellMeTheMode()); }, "",
-                 std::string("probe mode")),
-      event_case("TellMeButtonDisable", B::TellMeButtonDisable, [] { return describe(B::CallTellMeButtonDisable()); },
-                 "", true),
-      event_case("IssueNetCheck", B::IssueNetCheck, [] { return describe(B::CallIssueNetCheck(404)); }, "404", true),
+      event_case(
+          "TellMeTheMode", B::TellMeTheMode, [] { return describe(B::CallTellMeTheMode()); }, "",
+          std::string("probe mode")),
+      event_case(
+          "TellMeButtonDisable", B::TellMeButtonDisable,
+          [] { return describe(B::CallTellMeButtonDisable()); }, "", true),
+      event_case(
+          "IssueNetCheck", B::IssueNetCheck, [] { return describe(B::CallIssueNetCheck(404)); }, "404", true),
       event_case("PlaySound", B::PlaySound, notify([] { B::CallPlaySound("click"); }), "\"click\""),
       event_case("LoginDataSend", B::LoginDataSend, notify([] { B::CallLoginDataSend("a@b.c", "pw1"); }),
                  "\"a@b.c\" \"pw1\""),
       event_case("RegisterDataSend", B::RegisterDataSend,
                  notify([] { B::CallRegisterDataSend("a@b.c", "ana", "pw2"); }), "\"a@b.c\" \"ana\" \"pw2\""),
       event_case("RollOutLogin", B::RollOutLogin, notify([] { B::CallRollOutLogin(); }), ""),
-      event_case("RegisterNotifictions", B::RegisterNotifictions, notify([] { B::CallRegisterNotifictions(); }), ""),
+      event_case("RegisterNotifictions", B::RegisterNotifictions,
+                 notify([] { B::CallRegisterNotifictions(); }), ""),
       event_case("CheckScore", B::CheckScore, notify([] { B::CallCheckScore(); }), ""),
   };
   return cases;
@@ -202,7 +211,8 @@ class EventBrokerTest : public ::testing::Test {
   void TearDown() override {
     // Lists are process-wide: every test must leave them as it found them.
     for (std::size_t i = 0; i < all_events().size(); ++i) {
-      EXPECT_EQ(all_events()[i].handler_count(), counts_before_[i]) << all_events()[i].name << " was left changed";
+      EXPECT_EQ(all_events()[i].handler_count(), counts_before_[i])
+          << all_events()[i].name << " was left changed";
     }
     for (Listener* listener : {&a_, &b_, &c_}) purge(*listener);
     platform::install(saved_services_);
@@ -396,8 +406,8 @@ TEST_F(EventBrokerTest, RemovingAHandlerNeverAddedChangesNothing) {
   EventBroker::ScoreSet.Subscribe<&Listener::OnScoreSet>(&b_);
   const auto before = EventBroker::ScoreSet.Handlers();
 
-  EventBroker::ScoreSet.Unsubscribe<&Listener::OnScoreSet>(&c_);  // other object, same operation
-  EventBroker::PlaySound.Unsubscribe<&Listener::OnPlaySound>(&a_);  // same object, other event
+  EventBroker::ScoreSet.Unsubscribe<&Listener::OnScoreSet>(&c_);            // other object, same operation
+  EventBroker::PlaySound.Unsubscribe<&Listener::OnPlaySound>(&a_);          // same object, other event
   EventBroker::TellMeTheMode.Unsubscribe<&Listener::OnTellMeTheMode>(&a_);  // an empty list
 
   EXPECT_EQ(EventBroker::ScoreSet.Handlers(), before);

@@ -53,7 +53,8 @@ TEST(EventTest, IdentityDoesNotDependOnThePointerTypeHeld) {
   Widget widget;
   Counter* as_counter = &widget;
   ASSERT_NE(static_cast<void*>(as_counter), static_cast<void*>(&widget));
-  EXPECT_EQ(Event<void(int)>::Bind<&Counter::Hit>(&widget), Event<void(int)>::Bind<&Counter::Hit>(as_counter));
+  EXPECT_EQ(Event<void(int)>::Bind<&Counter::Hit>(&widget),
+            Event<void(int)>::Bind<&Counter::Hit>(as_counter));
 
   numbers.Subscribe<&Counter::Hit>(&widget);
   numbers.Raise(3);
@@ -105,7 +106,8 @@ TEST(EventTest, ReplacedListsWaitForTheOutermostRaiseThenGo) {
   EXPECT_EQ(events::detail::retired_list_count(), 0u);
   numbers.Subscribe<&Counter::Hit>(&a);
   numbers.Unsubscribe<&Counter::Hit>(&a);
-  EXPECT_EQ(events::detail::retired_list_count(), 0u) << "the raising thread's changes free what they replace";
+  EXPECT_EQ(events::detail::retired_list_count(), 0u)
+      << "the raising thread's changes free what they replace";
 
   std::size_t retired_inside = 0;
   struct Changer {
@@ -192,7 +194,8 @@ TEST(EventTest, ConcurrentChangesNeverLoseOneAnother) {
     for (const auto& handler : numbers.Handlers()) {
       const auto* receiver = static_cast<const Counter*>(handler.erased.receiver);
       const std::less<const Counter*> before;
-      if (!before(receiver, mine.data()) && before(receiver, mine.data() + mine.size())) order.push_back(receiver);
+      if (!before(receiver, mine.data()) && before(receiver, mine.data() + mine.size()))
+        order.push_back(receiver);
     }
     EXPECT_TRUE(std::is_sorted(order.begin(), order.end(), std::less<const void*>()));
   }

@@ -21,7 +21,9 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-std::string success(const nlohmann::json& data) { return RawHttpServer::http_reply(200, wire::success_body(data)); }
+std::string success(const nlohmann::json& data) {
+  return RawHttpServer::http_reply(200, wire::success_body(data));
+}
 
 std::string login_success(const std::string& ticket) {
   wire::LoginResult result;
@@ -94,7 +96,9 @@ TEST_F(HttpBackendRawTest, HandlersRunInTheOrderTheAnswersCompletedNotTheOrderSe
   RawHttpServer server([&echo](const RawHttpServer::Received& request) { return echo(request); });
   connect(server.base_url());
   std::vector<std::string> order;
-  auto record = [&](const wire::UpdateUserTitleDisplayNameResult& result) { order.push_back(result.display_name); };
+  auto record = [&](const wire::UpdateUserTitleDisplayNameResult& result) {
+    order.push_back(result.display_name);
+  };
   auto fail = [](const platform::BackendError& error) { ADD_FAILURE() << error.Report; };
 
   client_->UpdateUserTitleDisplayName(online::DisplayNameRequest("slow"), record, fail);
@@ -160,9 +164,9 @@ struct BadAnswer {
 };
 
 std::string invalid_params_body() {
-  return wire::error_body(wire::make_error(wire::ErrorCode::InvalidParams, "Invalid input parameters",
-                                           {{"PlayFabId", {"PlayFabId must be a string"}},
-                                            {"Statistics", {"first", "second"}}}));
+  return wire::error_body(
+      wire::make_error(wire::ErrorCode::InvalidParams, "Invalid input parameters",
+                       {{"PlayFabId", {"PlayFabId must be a string"}}, {"Statistics", {"first", "second"}}}));
 }
 
 std::string unnamed_error_body() {
@@ -179,16 +183,17 @@ const BadAnswer kBadAnswers[] = {
      "Failed to parse response", "/Client/GetAccountInfo: Failed to parse response"},
     {"truncated json", RawHttpServer::http_reply(200, R"({"code":200,"status":"OK","data":{)"), 200, "",
      "Failed to parse response", "/Client/GetAccountInfo: Failed to parse response"},
-    {"success without the result's shape", RawHttpServer::http_reply(200, R"({"code":200,"status":"OK","data":{"AccountInfo":7}})"),
-     200, "", "Failed to parse response", "/Client/GetAccountInfo: Failed to parse response"},
-    {"error envelope with details", RawHttpServer::http_reply(400, invalid_params_body()), 400, "InvalidParams",
-     "Invalid input parameters",
+    {"success without the result's shape",
+     RawHttpServer::http_reply(200, R"({"code":200,"status":"OK","data":{"AccountInfo":7}})"), 200, "",
+     "Failed to parse response", "/Client/GetAccountInfo: Failed to parse response"},
+    {"error envelope with details", RawHttpServer::http_reply(400, invalid_params_body()), 400,
+     "InvalidParams", "Invalid input parameters",
      "/Client/GetAccountInfo: Invalid input parameters\nPlayFabId: PlayFabId must be a string\n"
      "Statistics: first\nStatistics: second"},
     {"error envelope without a message", RawHttpServer::http_reply(503, unnamed_error_body()), 503,
      "ServiceUnavailable", "", "Http Code: 503\nHttp Status: ServiceUnavailable\nError: ServiceUnavailable"},
-    {"error envelope under HTTP 200", RawHttpServer::http_reply(200, invalid_params_body()), 400, "InvalidParams",
-     "Invalid input parameters",
+    {"error envelope under HTTP 200", RawHttpServer::http_reply(200, invalid_params_body()), 400,
+     "InvalidParams", "Invalid input parameters",
      "/Client/GetAccountInfo: Invalid input parameters\nPlayFabId: PlayFabId must be a string\n"
      "Statistics: first\nStatistics: second"},
     {"bytes that are no HTTP", "garbage\r\n\r\n", 0, "ServiceUnavailable", "", ""},

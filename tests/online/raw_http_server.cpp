@@ -105,7 +105,8 @@ void RawHttpServer::handle(int connection) {
     ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
     if (got <= 0) break;
     data.append(buffer, static_cast<std::size_t>(got));
-    if (header_end != std::string::npos || (header_end = data.find("\r\n\r\n")) == std::string::npos) continue;
+    if (header_end != std::string::npos || (header_end = data.find("\r\n\r\n")) == std::string::npos)
+      continue;
     std::size_t at = 0;
     bool first = true;
     while (at < header_end) {

@@ -33,21 +33,28 @@ const Form kForms[] = {
      R"({"PlayFabId":"STORED-ID","ProfileConstraints":{"ShowDisplayName":true,"ShowLocations":true,"ShowStatistics":false}})"},
     {"display name", [] { return wire::encode(online::DisplayNameRequest("Lucky Ace")); },
      R"({"DisplayName":"Lucky Ace"})"},
-    {"statistics", [] { return wire::encode(online::StatisticsRequest({{"HighScore", 12, {}}, {"Chile", 12, {}}})); },
+    {"statistics",
+     [] {
+       return wire::encode(online::StatisticsRequest({{"HighScore", 12, {}}, {"Chile", 12, {}}}));
+     },
      R"({"Statistics":[{"StatisticName":"HighScore","Value":12},{"StatisticName":"Chile","Value":12}]})"},
     {"top board", [] { return wire::encode(online::LeaderboardRequest("Antigua and Barbuda")); },
      R"({"StatisticName":"Antigua and Barbuda","StartPosition":0,"MaxResultsCount":100,
          "ProfileConstraints":{"ShowDisplayName":true,"ShowLocations":true,"ShowStatistics":true}})"},
-    {"menu rank", [] { return wire::encode(online::AroundPlayerRequest("HighScore", online::kMenuRankCount)); },
+    {"menu rank",
+     [] { return wire::encode(online::AroundPlayerRequest("HighScore", online::kMenuRankCount)); },
      R"({"PlayFabId":"STORED-ID","StatisticName":"HighScore","MaxResultsCount":3,
          "ProfileConstraints":{"ShowDisplayName":true,"ShowLocations":true,"ShowStatistics":true}})"},
-    {"board around", [] { return wire::encode(online::AroundPlayerRequest("Chile", online::kBoardAroundCount)); },
+    {"board around",
+     [] { return wire::encode(online::AroundPlayerRequest("Chile", online::kBoardAroundCount)); },
      R"({"PlayFabId":"STORED-ID","StatisticName":"Chile","MaxResultsCount":10,
          "ProfileConstraints":{"ShowDisplayName":true,"ShowLocations":true,"ShowStatistics":true}})"},
-    {"score goals", [] { return wire::encode(online::AroundPlayerRequest("", online::kScoreGoalsAroundCount)); },
+    {"score goals",
+     [] { return wire::encode(online::AroundPlayerRequest("", online::kScoreGoalsAroundCount)); },
      R"({"PlayFabId":"STORED-ID","StatisticName":"","MaxResultsCount":21,
          "ProfileConstraints":{"ShowDisplayName":true,"ShowLocations":true,"ShowStatistics":true}})"},
-    {"account info", [] { return wire::encode(online::AccountInfoRequest()); }, R"({"PlayFabId":"STORED-ID"})"},
+    {"account info", [] { return wire::encode(online::AccountInfoRequest()); },
+     R"({"PlayFabId":"STORED-ID"})"},
 };
 
 TEST(RequestsTest, EveryFormSetsExactlyTheFieldsOfTheOperationsTable) {

@@ -1,7 +1,5 @@
 // The three statistics lists that score posting sends: order, the values taken from the
 // preferences when the list is built, and the country statistic left out without a country.
-#include "online/score_posting.hpp"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +9,7 @@
 
 #include "engine/engine.hpp"
 #include "online/preference_keys.hpp"
+#include "online/score_posting.hpp"
 #include "platform/preferences.hpp"
 #include "platform/services.hpp"
 
@@ -45,9 +44,14 @@ const FormCase kCases[] = {
        p.set_string(online::keys::kCountry, "Antigua and Barbuda");
      },
      [] { return online::BestTotalStatistics(40); },
-     {{"HighScore", 40}, {"HighScore1", 9}, {"HighScore2", 6}, {"HighScore3", 1}, {"Antigua and Barbuda", 40}}},
+     {{"HighScore", 40},
+      {"HighScore1", 9},
+      {"HighScore2", 6},
+      {"HighScore3", 1},
+      {"Antigua and Barbuda", 40}}},
     {"best total with nothing stored reads zeros and leaves out the nameless country statistic",
-     [](platform::Preferences&) {}, [] { return online::BestTotalStatistics(0); },
+     [](platform::Preferences&) {},
+     [] { return online::BestTotalStatistics(0); },
      {{"HighScore", 0}, {"HighScore1", 0}, {"HighScore2", 0}, {"HighScore3", 0}}},
     {"best total with a country stored as the empty text leaves it out too",
      [](platform::Preferences& p) {
@@ -65,7 +69,8 @@ const FormCase kCases[] = {
      {{"HighScore", 0}, {"HighScore1", 0}, {"HighScore2", 0}, {"HighScore3", 0}}},
     {"first country score names the country given, not the stored one",
      [](platform::Preferences& p) { p.set_string(online::keys::kCountry, "Chile"); },
-     [] { return online::FirstCountryScoreStatistics("Peru", 0); }, {{"Peru", 0}}},
+     [] { return online::FirstCountryScoreStatistics("Peru", 0); },
+     {{"Peru", 0}}},
 };
 
 TEST(ScoreFormsTest, EachListHasItsStatisticsInOrder) {

@@ -76,7 +76,9 @@ const TableCase kTableCases[] = {
     {"IdsSpacedByPowersOfTwo", spaced(0, std::int64_t{1} << 32, 2000), 0, 30, 3},
     {"ExtremeIds",
      {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(), 0, -1, 1, 7},
-     0, 40, 4},
+     0,
+     40,
+     4},
     {"ReservedThenDrained", spaced(-5000, 3, 4000), 4000, 60, 5},
 };
 

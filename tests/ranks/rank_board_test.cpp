@@ -38,9 +38,8 @@ TEST(RankBoardTest, IndexReadAndWriteReachTheSameBoardWhichStaysPut) {
     return index.size();
   });
   EXPECT_EQ(size_after, 2U);
-  const auto rank = board.read("HighScore", [](const RankIndex* index) {
-    return index != nullptr ? index->rank(7) : std::nullopt;
-  });
+  const auto rank = board.read(
+      "HighScore", [](const RankIndex* index) { return index != nullptr ? index->rank(7) : std::nullopt; });
   EXPECT_EQ(rank, 1U);
 }
 
@@ -48,7 +47,8 @@ TEST(RankBoardTest, WriteCreatesTheStatistic) {
   RankBoard board;
   board.write("Norway", [](RankIndex& index) { index.upsert(1, 5, 1); });
   EXPECT_EQ(board.statistic_count(), 1U);
-  EXPECT_EQ(board.read("Norway", [](const RankIndex* index) { return index != nullptr ? index->size() : 0; }), 1U);
+  EXPECT_EQ(board.read("Norway", [](const RankIndex* index) { return index != nullptr ? index->size() : 0; }),
+            1U);
 }
 
 struct Op {
@@ -62,8 +62,8 @@ std::vector<Op> script(std::uint64_t seed, int count) {
   std::mt19937_64 rng(seed);
   std::vector<Op> ops;
   for (int i = 0; i < count; ++i) {
-    ops.push_back({rng() % 10 == 0, static_cast<std::int64_t>(rng() % 800), static_cast<std::int32_t>(rng() % 40),
-                   static_cast<std::uint64_t>(i + 1)});
+    ops.push_back({rng() % 10 == 0, static_cast<std::int64_t>(rng() % 800),
+                   static_cast<std::int32_t>(rng() % 40), static_cast<std::uint64_t>(i + 1)});
   }
   return ops;
 }
@@ -120,7 +120,8 @@ TEST(RankBoardTest, ConcurrentReadersSeeWholeBoardsAndWritersEndExact) {
       do {
         const std::string name = turn % 3 == 2 ? "New" + std::to_string(turn % kNewStatistics)
                                                : statistics[turn % statistics.size()];
-        const bool ok = board.read(name, [](const RankIndex* index) { return index == nullptr || consistent(*index); });
+        const bool ok =
+            board.read(name, [](const RankIndex* index) { return index == nullptr || consistent(*index); });
         if (!ok) ++inconsistent;
         ++reads;
         ++turn;

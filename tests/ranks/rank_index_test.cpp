@@ -60,8 +60,8 @@ TEST_P(RankIndexModelTest, EveryReadMatchesTheReferenceBoard) {
       if (c.pattern == Pattern::Climbing) value = held ? held->value + static_cast<std::int32_t>(pick(3)) : 0;
       if (c.pattern == Pattern::NewLeader) value = ++leader_value;
       // Some writes share a sequence number (a bulk load does), so the player id must break the tie.
-      const std::uint64_t reached = pick(10) == 0 && sequence > 0 ? sequence - pick(std::min<std::uint64_t>(sequence, 5))
-                                                                 : ++sequence;
+      const std::uint64_t reached =
+          pick(10) == 0 && sequence > 0 ? sequence - pick(std::min<std::uint64_t>(sequence, 5)) : ++sequence;
       index.upsert(player, value, reached);
       reference.upsert(player, value, reached);
     } else if (roll < erase_percent + 55) {
@@ -71,7 +71,8 @@ TEST_P(RankIndexModelTest, EveryReadMatchesTheReferenceBoard) {
     } else if (roll < erase_percent + 80) {
       const std::size_t start = pick(reference.size() + 3);
       const std::size_t count = pick(40);
-      ASSERT_EQ(index.range(start, count), reference.range(start, count)) << "start " << start << " count " << count;
+      ASSERT_EQ(index.range(start, count), reference.range(start, count))
+          << "start " << start << " count " << count;
     } else {
       const std::size_t count = pick(25);
       ASSERT_EQ(index.around(player, count), reference.around(player, count)) << "player " << player;
@@ -87,7 +88,8 @@ TEST_P(RankIndexModelTest, EveryReadMatchesTheReferenceBoard) {
   }
   ASSERT_EQ(index.check_structure(), "");
   EXPECT_EQ(index.range(0, index.size()), reference.all());
-  for (std::int64_t player = 0; player < c.players; ++player) ASSERT_EQ(index.rank(player), reference.rank(player));
+  for (std::int64_t player = 0; player < c.players; ++player)
+    ASSERT_EQ(index.rank(player), reference.rank(player));
   // The run must have grown the board well past one node, or it tested little.
   EXPECT_GT(largest, 4 * static_cast<std::size_t>(c.shape.leaf_entries));
 }
@@ -133,7 +135,8 @@ TEST(RankIndexTest, TiesRankByWhoReachedTheValueFirstThenByPlayer) {
 
 TEST(RankIndexTest, UpsertMovesAPlayerAndEraseRemovesIt) {
   RankIndex index;
-  for (std::int64_t p = 0; p < 100; ++p) index.upsert(p, static_cast<std::int32_t>(p), static_cast<std::uint64_t>(p));
+  for (std::int64_t p = 0; p < 100; ++p)
+    index.upsert(p, static_cast<std::int32_t>(p), static_cast<std::uint64_t>(p));
   index.upsert(10, 1000, 200);
   EXPECT_EQ(index.rank(10), 0U);
   EXPECT_EQ(index.find(10), (Entry{10, 1000, 200}));

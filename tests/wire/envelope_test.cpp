@@ -62,16 +62,17 @@ TEST(WireEnvelope, ErrorTableMapsNamesNumbersAndBack) {
 }
 
 TEST(WireEnvelope, ErrorReportTexts) {
-  ErrorRecord error = make_error(ErrorCode::InvalidParams, "Invalid input parameters",
-                                 {{"MaxResultsCount", {"must be at most 100"}},
-                                  {"StatisticName", {"is required", "must be a string"}}});
+  ErrorRecord error = make_error(
+      ErrorCode::InvalidParams, "Invalid input parameters",
+      {{"MaxResultsCount", {"must be at most 100"}}, {"StatisticName", {"is required", "must be a string"}}});
   EXPECT_EQ(error_report("/Client/GetLeaderboard", error),
             "/Client/GetLeaderboard: Invalid input parameters\n"
             "MaxResultsCount: must be at most 100\n"
             "StatisticName: is required\n"
             "StatisticName: must be a string");
 
-  EXPECT_EQ(error_report("/Client/UpdatePlayerStatistics", make_error(ErrorCode::InvalidParams, "Invalid input parameters")),
+  EXPECT_EQ(error_report("/Client/UpdatePlayerStatistics",
+                         make_error(ErrorCode::InvalidParams, "Invalid input parameters")),
             "/Client/UpdatePlayerStatistics: Invalid input parameters");
 
   ErrorRecord silent = make_error(ErrorCode::ServiceUnavailable, "");
@@ -84,7 +85,8 @@ TEST(WireEnvelope, ReadReplyDecidesByTheBodysCode) {
   ASSERT_TRUE(ok.ok);
   EXPECT_EQ(ok.data["DisplayName"], "Anna");
 
-  ErrorRecord sent = make_error(ErrorCode::InvalidParams, "Invalid input parameters", {{"Statistics", {"is required"}}});
+  ErrorRecord sent =
+      make_error(ErrorCode::InvalidParams, "Invalid input parameters", {{"Statistics", {"is required"}}});
   Reply failed = read_reply(400, error_body(sent));
   ASSERT_FALSE(failed.ok);
   EXPECT_EQ(failed.error, sent);
@@ -100,7 +102,8 @@ TEST(WireEnvelope, UnreadableBodiesFailWithTheClientsOwnMessage) {
     EXPECT_FALSE(reply.ok) << body;
     EXPECT_EQ(reply.error.error_message, "Failed to parse response") << body;
     EXPECT_EQ(reply.error.code, 502);
-    EXPECT_EQ(error_report("/Client/GetLeaderboard", reply.error), "/Client/GetLeaderboard: Failed to parse response");
+    EXPECT_EQ(error_report("/Client/GetLeaderboard", reply.error),
+              "/Client/GetLeaderboard: Failed to parse response");
   }
 }
 
@@ -108,7 +111,8 @@ TEST(WireEnvelope, InvalidParamsNamesTheField) {
   ErrorRecord error = invalid_params(FieldError{"Statistics[0].Value", "must be a 32-bit integer"});
   EXPECT_EQ(error.error, "InvalidParams");
   ASSERT_EQ(error.error_details.count("Statistics[0].Value"), 1u);
-  EXPECT_EQ(error.error_details.at("Statistics[0].Value").front(), "Statistics[0].Value must be a 32-bit integer");
+  EXPECT_EQ(error.error_details.at("Statistics[0].Value").front(),
+            "Statistics[0].Value must be a 32-bit integer");
 }
 
 }  // namespace

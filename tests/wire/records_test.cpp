@@ -13,7 +13,8 @@ template <class T>
 T round_trip(const T& value) {
   std::string text = dump_json(encode(value));
   Parsed<T> back = decode_text<T>(text);
-  EXPECT_TRUE(back.ok()) << text << " -> " << (back.ok() ? "" : back.error().field + " " + back.error().message);
+  EXPECT_TRUE(back.ok()) << text << " -> "
+                         << (back.ok() ? "" : back.error().field + " " + back.error().message);
   return back.ok() ? back.value() : T{};
 }
 
@@ -32,7 +33,8 @@ TEST(WireRecords, EveryRecordSurvivesItsJsonRoundTrip) {
   EXPECT_EQ(round_trip(login), login);
 
   LoginResult result{"0123456789ABCDEF", "ticket", true, "2024-05-01T10:00:00.000Z",
-                     EntityTokenResponse{"entity", "2024-05-02T10:00:00.000Z", {"0123456789ABCDEF", "title_player_account"}}};
+                     EntityTokenResponse{
+                         "entity", "2024-05-02T10:00:00.000Z", {"0123456789ABCDEF", "title_player_account"}}};
   EXPECT_EQ(round_trip(result), result);
 
   GetPlayerProfileRequest profile_request{"0123456789ABCDEF", {true, false, true, {"ShowAvatarUrl"}}};
@@ -42,7 +44,8 @@ TEST(WireRecords, EveryRecordSurvivesItsJsonRoundTrip) {
   EXPECT_EQ(round_trip(UpdateUserTitleDisplayNameRequest{"Anna"}), UpdateUserTitleDisplayNameRequest{"Anna"});
   EXPECT_EQ(round_trip(UpdateUserTitleDisplayNameResult{"Anna"}), UpdateUserTitleDisplayNameResult{"Anna"});
 
-  UpdatePlayerStatisticsRequest stats{{{"HighScore", 2147483647, std::nullopt}, {"Germany", -2147483647 - 1, 0u}}};
+  UpdatePlayerStatisticsRequest stats{
+      {{"HighScore", 2147483647, std::nullopt}, {"Germany", -2147483647 - 1, 0u}}};
   EXPECT_EQ(round_trip(stats), stats);
   EXPECT_EQ(encode(UpdatePlayerStatisticsResult{}), json::object());
 
@@ -51,11 +54,16 @@ TEST(WireRecords, EveryRecordSurvivesItsJsonRoundTrip) {
   GetLeaderboardAroundPlayerRequest around{std::nullopt, "Côte d'Ivoire", 21, std::nullopt};
   EXPECT_EQ(round_trip(around), around);
 
-  LeaderboardResult rows{{{"0123456789ABCDEF", "Anna", 10, 0, full_profile()}, {"FEDCBA9876543210", std::nullopt, 9, 1, std::nullopt}}, 0};
+  LeaderboardResult rows{{{"0123456789ABCDEF", "Anna", 10, 0, full_profile()},
+                          {"FEDCBA9876543210", std::nullopt, 9, 1, std::nullopt}},
+                         0};
   EXPECT_EQ(round_trip(rows), rows);
 
-  GetAccountInfoResult account{{"0123456789ABCDEF", "2024-05-01T10:00:00.000Z", CustomIdInfo{},
-                                {"Anna", "2024-05-01T10:00:00.000Z", "2024-05-01T10:00:00.000Z", std::nullopt}}};
+  GetAccountInfoResult account{
+      {"0123456789ABCDEF",
+       "2024-05-01T10:00:00.000Z",
+       CustomIdInfo{},
+       {"Anna", "2024-05-01T10:00:00.000Z", "2024-05-01T10:00:00.000Z", std::nullopt}}};
   EXPECT_EQ(round_trip(account), account);
   EXPECT_EQ(round_trip(GetAccountInfoRequest{}), GetAccountInfoRequest{});
 }
@@ -64,7 +72,8 @@ TEST(WireRecords, FieldsCarryTheWireNames) {
   json login = encode(LoginWithCustomIDRequest{"NXC01", "id", true});
   EXPECT_EQ(login, json::parse(R"({"TitleId":"NXC01","CustomId":"id","CreateAccount":true})"));
 
-  json entry = encode(LeaderboardEntry{"A", "Anna", 3, 0, PlayerProfile{"A", "NXC01", std::nullopt, std::nullopt, std::nullopt}});
+  json entry = encode(LeaderboardEntry{
+      "A", "Anna", 3, 0, PlayerProfile{"A", "NXC01", std::nullopt, std::nullopt, std::nullopt}});
   EXPECT_EQ(entry, json::parse(R"({"PlayFabId":"A","DisplayName":"Anna","StatValue":3,"Position":0,
                                    "Profile":{"PlayerId":"A","TitleId":"NXC01"}})"));
 
@@ -87,7 +96,8 @@ TEST(WireRecords, AbsentAndNullFieldsTakeTheirDefaults) {
   EXPECT_EQ(profile->profile_constraints, ProfileConstraints{});
 
   // Unknown fields are ignored.
-  auto login = decode_text<LoginWithCustomIDRequest>(R"({"TitleId":"NXC01","InfoRequestParameters":{"x":1}})");
+  auto login =
+      decode_text<LoginWithCustomIDRequest>(R"({"TitleId":"NXC01","InfoRequestParameters":{"x":1}})");
   ASSERT_TRUE(login.ok());
   EXPECT_FALSE(login->create_account);
 }
@@ -108,7 +118,8 @@ TEST_P(RequestDecodeFailure, NamesTheWrongField) {
     auto parsed = decode_text<UpdatePlayerStatisticsRequest>(bad.text);
     ASSERT_FALSE(parsed.ok());
     error = parsed.error();
-  } else if (field.rfind("TitleId", 0) == 0 || field.rfind("CustomId", 0) == 0 || field.rfind("CreateAccount", 0) == 0) {
+  } else if (field.rfind("TitleId", 0) == 0 || field.rfind("CustomId", 0) == 0 ||
+             field.rfind("CreateAccount", 0) == 0) {
     auto parsed = decode_text<LoginWithCustomIDRequest>(bad.text);
     ASSERT_FALSE(parsed.ok());
     error = parsed.error();
@@ -124,10 +135,8 @@ TEST_P(RequestDecodeFailure, NamesTheWrongField) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RequestDecodeFailure,
     testing::Values(
-        BadInput{R"({"StatisticName":"HighScore",)", "body"},
-        BadInput{R"([1,2])", "body"},
-        BadInput{"", "body"},
-        BadInput{R"({"MaxResultsCount":10})", "StatisticName"},
+        BadInput{R"({"StatisticName":"HighScore",)", "body"}, BadInput{R"([1,2])", "body"},
+        BadInput{"", "body"}, BadInput{R"({"MaxResultsCount":10})", "StatisticName"},
         BadInput{R"({"StatisticName":7})", "StatisticName"},
         BadInput{R"({"StatisticName":"HighScore","StartPosition":"0"})", "StartPosition"},
         BadInput{R"({"StatisticName":"HighScore","MaxResultsCount":1.5})", "MaxResultsCount"},
@@ -138,9 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{R"({"CustomId":"x"})", "TitleId"},
         BadInput{R"({"TitleId":"NXC01","CustomId":12})", "CustomId"},
         BadInput{R"({"TitleId":"NXC01","CreateAccount":"yes"})", "CreateAccount"},
-        BadInput{R"({})", "Statistics"},
-        BadInput{R"({"Statistics":{}})", "Statistics"},
-        BadInput{R"({"Statistics":[{"StatisticName":"A","Value":1},{"StatisticName":"B"}]})", "Statistics[1].Value"},
+        BadInput{R"({})", "Statistics"}, BadInput{R"({"Statistics":{}})", "Statistics"},
+        BadInput{R"({"Statistics":[{"StatisticName":"A","Value":1},{"StatisticName":"B"}]})",
+                 "Statistics[1].Value"},
         BadInput{R"({"Statistics":[{"StatisticName":"A","Value":2147483648}]})", "Statistics[0].Value"},
         BadInput{R"({"Statistics":[{"StatisticName":"A","Value":-2147483649}]})", "Statistics[0].Value"},
         BadInput{R"({"Statistics":[{"Value":1}]})", "Statistics[0].StatisticName"},
