@@ -1,0 +1,159 @@
+#include "backend/api/router.hpp"
+
+#include <array>
+#include <chrono>
+#include <memory>
+
+#include "backend/api/account_operations.hpp"
+#include "backend/api/leaderboard_operations.hpp"
+#include "backend/api/player_profiles.hpp"
+#include "backend/api/statistic_operations.hpp"
+#include "wire/json_fields.hpp"
+#include "wire/records.hpp"
+
+namespace backend::api {
+namespace {
+
+using wire::ErrorCode;
+
+struct Route {
+  std::string_view path;
+  std::string_view name;
+  Operation operation;
+  bool needs_ticket;
+};
+
+const std::array<Route, 7> kRoutes{{
+    {wire::kLoginWithCustomID, "LoginWithCustomID", &login_with_custom_id, false},
+    {wire::kGetPlayerProfile, "GetPlayerProfile", &get_player_profile, true},
+    {wire::kUpdateUserTitleDisplayName, "UpdateUserTitleDisplayName", &update_user_title_display_name, true},
+    {wire::kUpdatePlayerStatistics, "UpdatePlayerStatistics", &update_player_statistics, true},
+    {wire::kGetLeaderboard, "GetLeaderboard", &get_leaderboard, true},
+    {wire::kGetLeaderboardAroundPlayer, "GetLeaderboardAroundPlayer", &get_leaderboard_around_player, true},
+    {wire::kGetAccountInfo, "GetAccountInfo", &get_account_info, true},
+}};
+
+const Route* find_route(std::string_view target) {
+  // The query, if any, takes no part in choosing the operation.
+  target = target.substr(0, target.find('?'));
+  for (const Route& route : kRoutes) {
+    if (route.path == target) return &route;
+  }
+  return nullptr;
+}
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+// What a log line may say of a path: only known paths and no raw client text.
+std::string_view log_name(const Route* route) { return route != nullptr ? route->name : "unknown"; }
+
+}  // namespace
+
+Router::Router(ApiContext& context, RequestLog& log, std::string trusted_proxy)
+    : context_(context),
+      log_(log),
+      trusted_proxy_(std::move(trusted_proxy)),
+      logins_(context.title.logins_per_minute_per_address),
+      requests_(context.title.requests_per_minute_per_player) {}
+
+std::string Router::client_address(const http::Request& request) const {
+  if (trusted_proxy_.empty() || request.peer_address != trusted_proxy_ || !request.forwarded_for) {
+    return request.peer_address;
+  }
+  std::string_view forwarded = *request.forwarded_for;
+  std::size_t comma = forwarded.rfind(',');
+  std::string_view last = trim(comma == std::string_view::npos ? forwarded : forwarded.substr(comma + 1));
+  return last.empty() ? request.peer_address : std::string(last);
+}
+
+void Router::handle(http::Request request, http::Respond respond) {
+  auto started = std::chrono::steady_clock::now();
+  const Route* route = find_route(request.target);
+  Caller caller{0, client_address(request)};
+
+  // The one place every answer passes: the envelope, the HTTP code and the log line.
+  auto finish = [this, started, route, id = request.id, respond = std::move(respond),
+                 address = caller.address](std::int64_t player, Outcome outcome) {
+    http::Response response;
+    std::string_view error = "-";
+    if (auto* data = std::get_if<nlohmann::json>(&outcome)) {
+      response.status = 200;
+      response.body = wire::success_body(*data);
+    } else {
+      auto& failure = std::get<wire::ErrorRecord>(outcome);
+      response.status = failure.code;
+      response.retry_after_seconds = failure.retry_after_seconds;
+      response.body = wire::error_body(failure);
+      error = failure.error;
+    }
+    auto micros =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started)
+            .count();
+    std::string line = "request id=" + std::to_string(id) + " op=" + std::string(log_name(route)) +
+                       " status=" + std::to_string(response.status) + " error=" + std::string(error) +
+                       " player=" + std::to_string(player) + " addr=" + address +
+                       " duration_us=" + std::to_string(micros);
+    log_.line(line);
+    respond(std::move(response));
+  };
+  auto fail = [&](wire::ErrorRecord error) { finish(caller.player, std::move(error)); };
+
+  if (route == nullptr) {
+    wire::ErrorRecord error = wire::make_error(ErrorCode::InvalidParams,
+                                               "No such operation; operations are POST /Client/<Operation>");
+    error.code = 404;
+    error.status = std::string(wire::http_status_text(404));
+    return fail(std::move(error));
+  }
+  if (request.method != "POST") {
+    wire::ErrorRecord error = wire::make_error(ErrorCode::InvalidParams, "Operations accept only POST");
+    error.code = 405;
+    error.status = std::string(wire::http_status_text(405));
+    return fail(std::move(error));
+  }
+
+  TimePoint now = context_.clock();
+  auto throttled = [&](int seconds) {
+    wire::ErrorRecord error = wire::make_error(ErrorCode::APIClientRequestRateLimitExceeded,
+                                               "The client has exceeded the request rate limit");
+    error.retry_after_seconds = seconds;
+    fail(std::move(error));
+  };
+  if (!route->needs_ticket) {
+    if (auto wait = logins_.take(caller.address, now)) return throttled(*wait);
+  } else {
+    if (!request.authorization || request.authorization->empty()) {
+      return fail(wire::make_error(ErrorCode::NotAuthenticated,
+                                   "This operation needs a session ticket in X-Authorization"));
+    }
+    auth::TicketCheck check = context_.tickets.check(*request.authorization, now);
+    if (check.status == auth::TicketCheck::Status::Unknown) {
+      return fail(wire::make_error(ErrorCode::InvalidSessionTicket, "The session ticket is not valid"));
+    }
+    if (check.status == auth::TicketCheck::Status::Expired) {
+      return fail(
+          wire::make_error(ErrorCode::ExpiredAuthToken, "The session ticket has expired; log in again"));
+    }
+    caller.player = check.player;
+    if (auto wait = requests_.take(std::to_string(caller.player), now)) return throttled(*wait);
+  }
+
+  wire::Parsed<nlohmann::json> body = wire::parse_json_text(request.body);
+  if (!body) return fail(wire::invalid_params(body.error()));
+
+  // Operations may answer on another thread (writes answer after their commit).
+  auto once = std::make_shared<decltype(finish)>(std::move(finish));
+  std::int64_t player = caller.player;
+  Reply reply = [once, player](Outcome outcome) { (*once)(player, std::move(outcome)); };
+  try {
+    route->operation(context_, caller, *body, reply);
+  } catch (const std::exception&) {
+    reply(wire::make_error(ErrorCode::InternalServerError, "The server failed to handle the request"));
+  }
+}
+
+}  // namespace backend::api

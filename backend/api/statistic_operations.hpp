@@ -1,0 +1,12 @@
+// UpdatePlayerStatistics: checks every posted statistic against the title, aggregates each with
+// the stored value in one write job, and moves the caller on the rank board once committed.
+#pragma once
+
+#include "backend/api/api_context.hpp"
+
+namespace backend::api {
+
+void update_player_statistics(ApiContext& context, const Caller& caller, const nlohmann::json& body,
+                              Reply reply);
+
+}  // namespace backend::api

@@ -1,0 +1,170 @@
+#include "backend/server.hpp"
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/address.hpp>
+#include <chrono>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "backend/api/router.hpp"
+#include "backend/auth/crypto.hpp"
+#include "backend/http/http_server.hpp"
+#include "wire/envelope.hpp"
+
+namespace backend {
+namespace {
+
+namespace net = boost::asio;
+
+// Expired tickets are kept this long, so their owners hear "expired" rather than "unknown".
+constexpr std::chrono::hours kExpiredTicketMemory{24 * 7};
+
+TitleSettings load_title(const Settings& settings) {
+  if (settings.title_file.empty()) return TitleSettings::defaults();
+  wire::Parsed<TitleSettings> title = load_title_settings(settings.title_file);
+  if (!title) {
+    throw StartError("title file " + settings.title_file.string() + ": " + title.error().field + " " +
+                     title.error().message);
+  }
+  return std::move(title.value());
+}
+
+std::string format_seconds(std::chrono::steady_clock::duration elapsed) {
+  std::ostringstream text;
+  text.setf(std::ios::fixed);
+  text.precision(1);
+  text << std::chrono::duration<double>(elapsed).count();
+  return text.str();
+}
+
+}  // namespace
+
+std::string Endpoint::text() const {
+  if (address.find(':') != std::string::npos) return "[" + address + "]:" + std::to_string(port);
+  return address + ":" + std::to_string(port);
+}
+
+struct Server::Running {
+  explicit Running(const Settings& settings)
+      : log(settings.log),
+        clock(settings.clock ? settings.clock : system_clock()),
+        title(load_title(settings)) {}
+
+  // Declared in the order they are needed: destruction runs backwards, the io_context last.
+  net::io_context io;
+  RequestLog log;
+  Clock clock;
+  TitleSettings title;
+  std::unique_ptr<store::Store> store;
+  ranks::RankBoard ranks;
+  auth::TicketBook tickets;
+  std::unique_ptr<geo::CountryLocator> locator;
+  std::unique_ptr<api::ApiContext> context;
+  std::unique_ptr<api::Router> router;
+  std::unique_ptr<http::HttpServer> http;
+  std::optional<net::executor_work_guard<net::io_context::executor_type>> work;
+  std::vector<std::thread> threads;
+};
+
+Server::Server(Settings settings) : settings_(std::move(settings)) {}
+
+Server::~Server() { stop(); }
+
+Endpoint Server::start() {
+  if (running_) throw StartError("server already started");
+  if (settings_.data_dir.empty()) throw StartError("no data dir given");
+  auto run = std::make_unique<Running>(settings_);
+  std::string secret;
+  try {
+    run->store = std::make_unique<store::Store>(settings_.data_dir, settings_.durability);
+    secret = auth::load_or_create_secret(settings_.data_dir / "server.secret");
+    if (!settings_.geoip_file.empty())
+      run->locator = std::make_unique<geo::CountryLocator>(settings_.geoip_file);
+  } catch (const StartError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw StartError(e.what());
+  }
+
+  // The rank board is rebuilt from the records on every start.
+  auto load_started = std::chrono::steady_clock::now();
+  std::size_t entries = 0;
+  run->store->each_statistic([&](std::int64_t player, const store::StatisticRow& row) {
+    run->ranks.index(row.name).upsert(player, row.value, row.reached);
+    ++entries;
+  });
+  run->log.line("ranks: loaded " + std::to_string(entries) + " entries of " +
+                std::to_string(run->ranks.statistic_count()) + " statistics in " +
+                format_seconds(std::chrono::steady_clock::now() - load_started) + " s");
+
+  TimePoint now = run->clock();
+  run->store->each_session(to_millis(now - kExpiredTicketMemory),
+                           [&](std::string hash, std::int64_t player, std::int64_t expires_ms) {
+                             run->tickets.add(std::move(hash), player, from_millis(expires_ms));
+                           });
+
+  std::string country =
+      settings_.default_country.empty() ? run->title.default_country_code : settings_.default_country;
+  int hours = settings_.ticket_hours.value_or(run->title.session_ticket_hours);
+  run->context = std::make_unique<api::ApiContext>(
+      api::ApiContext{run->title, *run->store, run->ranks, run->tickets, run->locator.get(), country, secret,
+                      std::chrono::hours(hours), run->clock});
+  run->router = std::make_unique<api::Router>(*run->context, run->log, settings_.trusted_proxy);
+
+  http::HttpSettings http_settings;
+  http_settings.body_limit = settings_.body_limit;
+  std::size_t limit = settings_.body_limit;
+  http_settings.too_large = [limit] {
+    http::Response response;
+    wire::ErrorRecord error =
+        wire::invalid_params({"body", "must be at most " + std::to_string(limit) + " bytes"});
+    response.status = error.code;
+    response.body = wire::error_body(error);
+    return response;
+  };
+  api::Router* router = run->router.get();
+  run->http = std::make_unique<http::HttpServer>(
+      run->io,
+      [router](http::Request request, http::Respond respond) {
+        router->handle(std::move(request), std::move(respond));
+      },
+      std::move(http_settings));
+
+  net::ip::tcp::endpoint bound;
+  try {
+    net::ip::address address = net::ip::make_address(settings_.listen_address);
+    bound = run->http->listen({address, settings_.port});
+  } catch (const std::exception& e) {
+    throw StartError("cannot listen on " + settings_.listen_address + ":" + std::to_string(settings_.port) +
+                     ": " + e.what());
+  }
+
+  run->work.emplace(net::make_work_guard(run->io));
+  unsigned threads =
+      settings_.threads != 0 ? settings_.threads : std::max(1u, std::thread::hardware_concurrency());
+  for (unsigned i = 0; i < threads; ++i) {
+    run->threads.emplace_back([io = &run->io] { io->run(); });
+  }
+  Endpoint endpoint{bound.address().to_string(), bound.port()};
+  run->log.line("server: listening on " + endpoint.text() + " title=" + run->title.title_id +
+                " threads=" + std::to_string(threads));
+  running_ = std::move(run);
+  return endpoint;
+}
+
+void Server::stop() {
+  if (!running_) return;
+  Running& run = *running_;
+  run.http->close();
+  // Queued writes commit and answer before the threads that would send the answers stop.
+  run.store->stop();
+  run.work.reset();
+  run.io.stop();
+  for (std::thread& thread : run.threads) thread.join();
+  run.log.line("server: stopped after " + std::to_string(run.store->commits()) + " commits");
+  running_.reset();
+}
+
+}  // namespace backend

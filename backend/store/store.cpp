@@ -1,0 +1,169 @@
+#include "backend/store/store.hpp"
+
+#include <algorithm>
+#include <future>
+#include <system_error>
+
+#include "backend/store/schema.hpp"
+
+namespace backend::store {
+namespace {
+
+// One transaction holds at most this many jobs, so a flood of writers still sees commits often.
+constexpr std::size_t kMaxBatch = 1024;
+
+std::uint64_t last_sequence(Database& db) {
+  Statement s = db.prepare(
+      "SELECT max(coalesce((SELECT max(reached) FROM statistics), 0), coalesce((SELECT max(seen) FROM "
+      "locations), 0))");
+  s.step();
+  return static_cast<std::uint64_t>(s.column_int64(0));
+}
+
+}  // namespace
+
+Store::Reader::Reader(const std::filesystem::path& file) : db(file, Database::Mode::ReadOnly), queries(db) {}
+
+Store::Lease::Lease(Store& owner) : store(owner) {
+  {
+    std::lock_guard lock(store.readers_mutex_);
+    if (!store.idle_readers_.empty()) {
+      reader = std::move(store.idle_readers_.back());
+      store.idle_readers_.pop_back();
+    }
+  }
+  if (!reader) reader = std::make_unique<Reader>(store.file_);
+}
+
+Store::Lease::~Lease() {
+  std::lock_guard lock(store.readers_mutex_);
+  store.idle_readers_.push_back(std::move(reader));
+}
+
+Store::Store(const std::filesystem::path& data_dir, Durability durability) : file_(data_dir / "nextcard.db") {
+  std::error_code ec;
+  std::filesystem::create_directories(data_dir, ec);
+  if (ec) throw std::runtime_error("data dir " + data_dir.string() + ": " + ec.message());
+  writer_db_ = std::make_unique<Database>(file_, Database::Mode::ReadWrite);
+  writer_db_->exec("PRAGMA journal_mode = WAL");
+  writer_db_->exec(durability == Durability::Full ? "PRAGMA synchronous = FULL"
+                                                  : "PRAGMA synchronous = NORMAL");
+  writer_db_->exec("PRAGMA foreign_keys = ON");
+  migrate(*writer_db_);
+  writer_ = std::make_unique<WriteQueries>(*writer_db_, last_sequence(*writer_db_));
+  thread_ = std::thread([this] { write_loop(); });
+}
+
+Store::~Store() { stop(); }
+
+void Store::submit(WriteJob job) {
+  {
+    std::lock_guard lock(queue_mutex_);
+    if (!stopping_) {
+      queue_.push_back(std::move(job));
+      queue_ready_.notify_one();
+      return;
+    }
+  }
+  job.done(false);
+}
+
+void Store::stop() {
+  {
+    std::lock_guard lock(queue_mutex_);
+    stopping_ = true;
+    queue_ready_.notify_one();
+  }
+  if (thread_.joinable()) thread_.join();
+}
+
+void Store::write_loop() {
+  std::vector<WriteJob> batch;
+  for (;;) {
+    {
+      std::unique_lock lock(queue_mutex_);
+      queue_ready_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+      if (queue_.empty()) return;  // stopping and drained
+      std::size_t take = std::min(queue_.size(), kMaxBatch);
+      batch.assign(std::make_move_iterator(queue_.begin()),
+                   std::make_move_iterator(queue_.begin() + static_cast<std::ptrdiff_t>(take)));
+      queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(take));
+    }
+    run_batch(batch);
+    batch.clear();
+  }
+}
+
+void Store::run_batch(std::vector<WriteJob>& batch) {
+  std::vector<bool> ran(batch.size(), false);
+  bool committed = false;
+  try {
+    writer_db_->exec("BEGIN IMMEDIATE");
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      writer_db_->exec("SAVEPOINT job");
+      bool keep = false;
+      try {
+        keep = batch[i].run(*writer_);
+        ran[i] = true;
+      } catch (const std::exception&) {
+        keep = false;
+      }
+      if (!keep) writer_db_->exec("ROLLBACK TO job");
+      writer_db_->exec("RELEASE job");
+    }
+    writer_db_->exec("COMMIT");
+    committed = true;
+  } catch (const std::exception&) {
+    try {
+      writer_db_->exec("ROLLBACK");
+    } catch (const std::exception&) {
+      // No transaction left to undo.
+    }
+  }
+  {
+    std::lock_guard lock(queue_mutex_);
+    if (committed) {
+      ++commits_;
+      committed_jobs_ += batch.size();
+    }
+  }
+  for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(committed && ran[i]);
+}
+
+void Store::each_statistic(const std::function<void(std::int64_t, const StatisticRow&)>& f) {
+  Lease lease(*this);
+  Statement s = lease.reader->db.prepare("SELECT player, name, value, reached, version FROM statistics");
+  while (s.step()) {
+    StatisticRow row{s.column_text(1), static_cast<std::int32_t>(s.column_int64(2)),
+                     static_cast<std::uint64_t>(s.column_int64(3)),
+                     static_cast<std::uint32_t>(s.column_int64(4))};
+    f(s.column_int64(0), row);
+  }
+}
+
+void Store::each_session(std::int64_t horizon_ms,
+                         const std::function<void(std::string, std::int64_t, std::int64_t)>& f) {
+  std::promise<bool> purged;
+  submit(WriteJob{[horizon_ms](WriteQueries& w) {
+                    w.purge_sessions(horizon_ms);
+                    return true;
+                  },
+                  [&purged](bool durable) { purged.set_value(durable); }});
+  if (!purged.get_future().get()) throw std::runtime_error("sqlite: cannot delete expired sessions");
+  Lease lease(*this);
+  Statement s =
+      lease.reader->db.prepare("SELECT token_hash, player, expires_ms FROM sessions WHERE kind = 0");
+  while (s.step()) f(s.column_text(0), s.column_int64(1), s.column_int64(2));
+}
+
+std::uint64_t Store::commits() const {
+  std::lock_guard lock(queue_mutex_);
+  return commits_;
+}
+
+std::uint64_t Store::committed_jobs() const {
+  std::lock_guard lock(queue_mutex_);
+  return committed_jobs_;
+}
+
+}  // namespace backend::store

@@ -1,0 +1,98 @@
+// The backend's records in SQLite (WAL): the operations read through borrowed read-only
+// connections and write through jobs that one writer thread runs in shared transactions
+// (group commit), completing each job only after its commit. Owned by backend::Server.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "backend/store/queries.hpp"
+
+namespace backend::store {
+
+// FULL syncs the WAL at every commit, so an acknowledged write survives power loss as well as
+// a killed process; NORMAL survives a killed process only, for less I/O.
+enum class Durability { Full, Normal };
+
+struct WriteJob {
+  // Runs inside the shared transaction; false undoes this job's writes (and only them).
+  // An exception undoes them too and completes the job with durable = false.
+  std::function<bool(WriteQueries&)> run;
+  // On the writer thread after the commit (durable = true) or after a failure (false).
+  std::function<void(bool durable)> done;
+};
+
+class Store {
+ public:
+  // Opens (creating if absent) data_dir/nextcard.db and migrates it. Throws on failure.
+  Store(const std::filesystem::path& data_dir, Durability durability);
+  // Completes the queued jobs first.
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  void submit(WriteJob job);
+  // Commits what is queued and stops the writer; later submits fail at once.
+  void stop();
+
+  // f(ReadQueries&) on a read-only connection borrowed for the call.
+  template <class F>
+  decltype(auto) read(F&& f) {
+    Lease lease(*this);
+    return std::forward<F>(f)(lease.reader->queries);
+  }
+
+  // Start-up loads, before serving: every statistic row, and the tickets that have not expired
+  // before horizon_ms (older ones are deleted).
+  void each_statistic(const std::function<void(std::int64_t player, const StatisticRow&)>& f);
+  void each_session(
+      std::int64_t horizon_ms,
+      const std::function<void(std::string hash, std::int64_t player, std::int64_t expires_ms)>& f);
+
+  const std::filesystem::path& file() const { return file_; }
+  // Write transactions committed so far, and jobs they held; for logs and tests.
+  std::uint64_t commits() const;
+  std::uint64_t committed_jobs() const;
+
+ private:
+  struct Reader {
+    explicit Reader(const std::filesystem::path& file);
+    Database db;
+    ReadQueries queries;
+  };
+
+  struct Lease {
+    explicit Lease(Store& store);
+    ~Lease();
+    Store& store;
+    std::unique_ptr<Reader> reader;
+  };
+
+  void write_loop();
+  void run_batch(std::vector<WriteJob>& batch);
+
+  std::filesystem::path file_;
+  std::unique_ptr<Database> writer_db_;
+  std::unique_ptr<WriteQueries> writer_;
+
+  std::mutex readers_mutex_;
+  std::vector<std::unique_ptr<Reader>> idle_readers_;
+
+  mutable std::mutex queue_mutex_;
+  std::condition_variable queue_ready_;
+  std::deque<WriteJob> queue_;
+  bool stopping_ = false;
+  std::uint64_t commits_ = 0;
+  std::uint64_t committed_jobs_ = 0;
+  std::thread thread_;
+};
+
+}  // namespace backend::store
