@@ -1,0 +1,141 @@
+#include "game_app.hpp"
+
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string_view>
+
+#include "apps/embedded-backend/embedded_backend.hpp"
+#include "engine/engine.hpp"
+#include "headless_player.hpp"
+#include "online/http_backend.hpp"
+#include "scenes/game_scene.hpp"
+#include "scenes/start_scene.hpp"
+
+namespace nextcard_app {
+namespace {
+
+constexpr float kFrame = 1.0F / 60.0F;
+
+bool parse_int(const char* text, long low, long high, long& value) {
+  char* end = nullptr;
+  value = std::strtol(text, &end, 10);
+  return end != text && *end == '\0' && value >= low && value <= high;
+}
+
+}  // namespace
+
+const char* game_usage() {
+  return "usage: nextcard [--headless] [--runs N] [--seed S] [--backend URL] [--data-dir DIR]\n"
+         "                [--screenshot FILE --frames N]\n"
+         "  --headless        play runs without a window, printing every deal and answer\n"
+         "  --runs N          runs to play headless (default 1)\n"
+         "  --seed S          seed of the random source (default: from the clock)\n"
+         "  --backend URL     use this backend instead of starting the embedded one\n"
+         "  --data-dir DIR    preferences, device identifier and embedded records\n"
+         "                    (default: $XDG_DATA_HOME/nextcard or ~/.local/share/nextcard)\n"
+         "  --screenshot FILE write the window to FILE (PNG) after --frames N frames, then quit\n";
+}
+
+std::optional<GameOptions> parse_game_options(int argc, const char* const* argv, std::string& error) {
+  GameOptions options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view flag = argv[i];
+    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    long number = 0;
+    auto needs = [&](const char* what) {
+      error = "option " + std::string(flag) + " needs " + what;
+      return std::nullopt;
+    };
+    if (flag == "--headless") {
+      options.headless = true;
+    } else if (flag == "--runs") {
+      if (value == nullptr || !parse_int(value, 1, 1'000'000, number))
+        return needs("a number of runs from 1");
+      options.runs = static_cast<int>(number);
+      ++i;
+    } else if (flag == "--seed") {
+      if (value == nullptr || !parse_int(value, 0, 4'294'967'295L, number))
+        return needs("a seed from 0 to 4294967295");
+      options.seed = static_cast<std::uint32_t>(number);
+      ++i;
+    } else if (flag == "--backend") {
+      if (value == nullptr) return needs("a URL");
+      options.backend_url = value;
+      ++i;
+    } else if (flag == "--data-dir") {
+      if (value == nullptr) return needs("a folder");
+      options.data_dir = value;
+      ++i;
+    } else if (flag == "--screenshot") {
+      if (value == nullptr) return needs("a file name");
+      options.screenshot = value;
+      ++i;
+    } else if (flag == "--frames") {
+      if (value == nullptr || !parse_int(value, 1, 100'000'000, number))
+        return needs("a number of frames from 1");
+      options.screenshot_frames = static_cast<int>(number);
+      ++i;
+    } else {
+      error = "unknown option " + std::string(flag);
+      return std::nullopt;
+    }
+  }
+  if (!options.screenshot.empty() && options.screenshot_frames == 0) options.screenshot_frames = 120;
+  return options;
+}
+
+int run_headless_game(const GameOptions& options, std::FILE* out) {
+  const std::filesystem::path data_dir = options.data_dir.empty() ? default_data_dir() : options.data_dir;
+  if (data_dir.empty()) {
+    std::fprintf(stderr, "nextcard: no data folder: set HOME or XDG_DATA_HOME, or give --data-dir\n");
+    return 1;
+  }
+  std::unique_ptr<EmbeddedBackend> embedded;
+  std::string base_url = options.backend_url;
+  if (base_url.empty()) {
+    try {
+      EmbeddedBackendOptions backend_options;
+      backend_options.data_dir = data_dir;
+      backend_options.log = [](std::string_view) {};  // the game prints its own lines
+      embedded = std::make_unique<EmbeddedBackend>(std::move(backend_options));
+    } catch (const std::exception& failure) {
+      std::fprintf(stderr, "nextcard: cannot start the embedded backend: %s\n", failure.what());
+      return 1;
+    }
+    base_url = embedded->base_url();
+  }
+
+  engine::EngineOptions engine_options;
+  engine_options.data_dir = data_dir;
+  engine_options.seed = options.seed;
+  engine::Engine engine(engine_options);
+  {
+    online::HttpBackendSettings client_settings;
+    client_settings.base_url = base_url;
+    online::HttpBackend client(client_settings);
+    engine.set_backend(&client);
+    engine.register_scene(scenes::kStartScene, scenes::build_start_scene);
+    engine.register_scene(scenes::kMenuScene, scenes::build_menu_stand_in);
+    engine.register_scene(scenes::kGameScene, scenes::build_game_scene);
+
+    HeadlessPlayer player(options.runs, out);
+    engine.add_frame_end_hook([&player] { player.on_frame(); });
+    engine.load_scene(scenes::kStartScene);
+    int frames = 0;
+    while (!player.finished() && frames < options.max_frames) {
+      engine.step(kFrame);
+      ++frames;
+    }
+    // Let the last posts reach the backend before it stops.
+    for (int settle = 0; settle < 120; ++settle) engine.step(kFrame);
+    engine.set_backend(nullptr);
+    if (!player.finished()) {
+      std::fprintf(stderr, "nextcard: the runs did not end within %d frames\n", options.max_frames);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace nextcard_app

@@ -1,0 +1,36 @@
+// The game program's run: the engine, the backend (embedded unless a URL is given), the
+// scenes, and either the window or the headless player. main() only reads the flags.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace nextcard_app {
+
+struct GameOptions {
+  bool headless = false;
+  int runs = 1;
+  std::optional<std::uint32_t> seed;
+  // Empty: start the embedded backend.
+  std::string backend_url;
+  // Preferences, device identifier and the embedded backend's records; empty: the user's
+  // data folder.
+  std::filesystem::path data_dir;
+  // A headless run gives up after this many frames, so a stuck scene cannot hang it.
+  int max_frames = 2'000'000;
+  // Window: write a screenshot after this many frames (0: never) and quit.
+  std::string screenshot;
+  int screenshot_frames = 0;
+};
+
+// Parses the flags; on a bad flag writes the reason to `error` and returns nothing.
+std::optional<GameOptions> parse_game_options(int argc, const char* const* argv, std::string& error);
+const char* game_usage();
+
+// Plays runs with the headless player, printing to `out`. Returns the process exit code.
+int run_headless_game(const GameOptions& options, std::FILE* out);
+
+}  // namespace nextcard_app

@@ -1,0 +1,68 @@
+// Plays runs of the real game scene by a simple strategy, through the real buttons and real
+// frames: higher when the face-up rank is low, the likelier answer in the other modes, the
+// first joker offered. Prints each deal, answer, outcome, score, joker offer and the top three.
+// The game's --headless mode and the end-to-end tests use it.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cardtable/card_type.hpp"
+
+namespace platform {
+class Button;
+class Object;
+}  // namespace platform
+
+namespace nextcard_app {
+
+struct RunRecord {
+  int score = 0;
+  int answers = 0;
+  int wrong = 0;
+  int shields_spent = 0;
+  int joker_offers = 0;
+  std::vector<std::string> modes_played;
+};
+
+class HeadlessPlayer {
+ public:
+  // Writes its lines to `out` (nullptr: silent).
+  HeadlessPlayer(int runs, std::FILE* out);
+  ~HeadlessPlayer();
+  HeadlessPlayer(const HeadlessPlayer&) = delete;
+  HeadlessPlayer& operator=(const HeadlessPlayer&) = delete;
+
+  // Once per frame, after the frame: presses what a player would press.
+  void on_frame();
+  bool finished() const { return finished_; }
+  const std::vector<RunRecord>& runs() const { return records_; }
+
+  // Broker traffic it follows.
+  void SetupCard(CardType& card, int id);
+  void ScoreSet(int number);
+  void PlayerWasWrong();
+  void ChangeGameMode(const std::string& mode);
+  void DisableButtons(bool joker, bool effect);
+
+ private:
+  void say(const std::string& line);
+  bool choose_joker();
+  bool answer();
+  void run_over();
+  void follow_score();
+  std::string answer_for(const std::string& mode) const;
+
+  int runs_wanted_;
+  std::FILE* out_;
+  std::vector<RunRecord> records_;
+  bool finished_ = false;
+  bool run_closed_ = false;
+  const CardType* face_up_ = nullptr;
+  const CardType* dealt_ = nullptr;
+  std::string mode_ = "higherlower";
+  int shields_ = 0;
+};
+
+}  // namespace nextcard_app

@@ -1,0 +1,57 @@
+#include "scenes/layout.hpp"
+
+namespace scenes {
+
+platform::Object& place(platform::Object& parent, std::string name, float x, float y) {
+  platform::Object& object = parent.add_child(std::move(name));
+  object.set_local_position({x, y, 0.0F});
+  return object;
+}
+
+platform::RectArea& area(platform::Object& object, float width, float height) {
+  auto& rect = object.add<platform::RectArea>();
+  rect.width = width;
+  rect.height = height;
+  return rect;
+}
+
+platform::Image& image(platform::Object& object, const std::string& sprite, float width, float height,
+                       platform::Color tint) {
+  area(object, width, height);
+  auto& picture = object.add<platform::Image>();
+  picture.sprite.name = sprite;
+  picture.color = tint;
+  return picture;
+}
+
+platform::Label& label(platform::Object& parent, std::string name, float x, float y, std::string text,
+                       float font_size, platform::Color color) {
+  platform::Object& object = place(parent, std::move(name), x, y);
+  area(object, kScreenWidth * 0.9F, font_size * 1.6F);
+  auto& text_label = object.add<platform::Label>();
+  text_label.text = std::move(text);
+  text_label.font_size = font_size;
+  text_label.color = color;
+  return text_label;
+}
+
+platform::Button& button(platform::Object& parent, std::string name, float x, float y, float width,
+                         float height, const std::string& caption, std::function<void()> on_press,
+                         const std::string& sprite) {
+  platform::Object& object = place(parent, std::move(name), x, y);
+  image(object, sprite, width, height);
+  auto& press = object.add<platform::Button>();
+  press.on_click.push_back(std::move(on_press));
+  if (!caption.empty()) label(object, "Caption", 0.0F, 0.0F, caption, height * 0.32F);
+  return press;
+}
+
+platform::Object& panel(platform::Object& parent, std::string name, const std::string& sprite, bool shown,
+                        platform::Color tint) {
+  platform::Object& object = place(parent, std::move(name), 0.0F, 0.0F);
+  image(object, sprite, kScreenWidth, kScreenHeight, tint);
+  object.set_active(shown);
+  return object;
+}
+
+}  // namespace scenes
