@@ -221,8 +221,9 @@ class Event<R(Args...)> {
   }
 
   // One thunk per operation: its address is the operation's half of a handler's identity.
+  // Flattened so the operation's body is the thunk itself: one indirect call per handler.
   template <auto Method, class Owner>
-  static R member_thunk(void* receiver, Args... args) {
+  [[gnu::flatten]] static R member_thunk(void* receiver, Args... args) {
     if constexpr (std::is_void_v<R>) {
       std::invoke(Method, static_cast<Owner*>(receiver), args...);
     } else {
@@ -230,7 +231,7 @@ class Event<R(Args...)> {
     }
   }
   template <auto Function>
-  static R function_thunk(void*, Args... args) {
+  [[gnu::flatten]] static R function_thunk(void*, Args... args) {
     if constexpr (std::is_void_v<R>) {
       std::invoke(Function, args...);
     } else {
