@@ -7,4 +7,4 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target nextcard
-exec build/release/apps/nextcard "$@"
+exec build/release/apps/nextcard/nextcard "$@"
