@@ -19,6 +19,15 @@ using tcp = net::ip::tcp;
 constexpr std::chrono::seconds kIdleTimeout{60};
 constexpr std::uint32_t kHeaderLimit = 16 * 1024;
 
+// A listener on "::" sees IPv4 clients as ::ffff:a.b.c.d; the country lookup, the trusted proxy
+// and the per-address limits know them by their IPv4 form.
+std::string plain_address(const net::ip::address& address) {
+  if (address.is_v6() && address.to_v6().is_v4_mapped()) {
+    return net::ip::make_address_v4(net::ip::v4_mapped, address.to_v6()).to_string();
+  }
+  return address.to_string();
+}
+
 }  // namespace
 
 class HttpServer::Session : public std::enable_shared_from_this<Session> {
@@ -28,7 +37,7 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
       : stream_(std::move(socket)), handler_(handler), settings_(settings), ids_(std::move(ids)) {
     beast::error_code ec;
     auto remote = stream_.socket().remote_endpoint(ec);
-    if (!ec) peer_ = remote.address().to_string();
+    if (!ec) peer_ = plain_address(remote.address());
   }
 
   void start() {

@@ -84,6 +84,31 @@ TEST_F(GeoIp, ForwardedAddressIsBelievedOnlyFromTheTrustedProxy) {
   }
 }
 
+TEST_F(GeoIp, DualStackListenerSeesIpv4ClientsByTheirIpv4Address) {
+  // Listening on "::" takes IPv4 connections too, as addresses of the form ::ffff:127.0.0.2;
+  // the lookup, the trusted proxy and the log must still see 127.0.0.2.
+  settings_.listen_address = "::";
+  settings_.trusted_proxy = "127.0.0.5";
+  try {
+    start();
+  } catch (const backend::StartError& e) {
+    GTEST_SKIP() << "no IPv6 on this machine: " << e.what();
+  }
+  const std::string ipv4_url = "http://127.0.0.1:" + std::to_string(endpoint_.port);
+  TestClient direct(ipv4_url, "127.0.0.2");
+  Login login = log_in(direct, "dual-stack");
+  EXPECT_EQ(countries_of(direct, login.ticket), std::vector<std::string>{"DE"});
+
+  TestClient proxy(ipv4_url, "127.0.0.5");
+  nlohmann::json body = {{"TitleId", "NXC01"}, {"CustomId", "dual-stack-proxied"}, {"CreateAccount", true}};
+  HttpResult proxied = proxy.send("POST", "/Client/LoginWithCustomID", body.dump(), std::nullopt,
+                                  {"X-Forwarded-For: 127.0.0.3"});
+  ASSERT_EQ(proxied.status, 200) << proxied.body;
+  EXPECT_EQ(countries_of(proxy, proxied.json["data"]["SessionTicket"]), std::vector<std::string>{"FR"});
+
+  for (const std::string& line : log_lines()) EXPECT_EQ(line.find("::ffff:"), std::string::npos) << line;
+}
+
 TEST_F(GeoIp, WithoutADatabaseEveryLoginIsInTheDefaultCountry) {
   settings_.geoip_file.clear();
   start();
