@@ -1,5 +1,5 @@
-// A server killed with SIGKILL in the middle of a stream of statistic posts keeps every post it
-// acknowledged: the answer goes out only after the commit.
+// A server cut in the middle of a stream of statistic posts, by SIGKILL or by a stop signal,
+// keeps every post it acknowledged: the answer goes out only after the commit.
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -70,26 +70,40 @@ std::string title_file(const std::filesystem::path& dir) {
   return file.string();
 }
 
-TEST(Durability, EveryAcknowledgedPostSurvivesSigkill) {
+struct Cut {
+  const char* name;
+  int signal;
+  const char* durability;
+};
+
+class Durability : public ::testing::TestWithParam<Cut> {};
+
+// Streams posts from several threads, cuts the server with the case's signal once enough are
+// acknowledged, restarts it on the same records and finds every acknowledged post there.
+TEST_P(Durability, EveryAcknowledgedPostSurvivesTheCut) {
+  const Cut& cut = GetParam();
   TempDir dir;
   std::string data = (dir.path() / "data").string();
   std::string title = title_file(dir.path());
   std::filesystem::path err = dir.path() / "server.stderr";
-  std::vector<std::string> args{"--data-dir", data, "--title", title, "--threads", "4"};
+  std::vector<std::string> args{"--data-dir", data, "--title",      title,
+                                "--threads",  "4",  "--durability", cut.durability};
 
   std::vector<PlayerStream> players(kThreads * kPlayersPerThread);
   std::string failures;
+  int acknowledged = 0;
   {
     ServerProcess server(args, err);
     std::string address = server.address();
     ASSERT_FALSE(address.empty()) << server.stderr_text();
     TestClient setup("http://" + address);
-    for (std::size_t i = 0; i < players.size(); ++i)
+    for (std::size_t i = 0; i < players.size(); ++i) {
       players[i].login = log_in(setup, "stream-player-" + std::to_string(i));
+    }
 
     std::mutex mutex;
     std::condition_variable progressed;
-    int acknowledged = 0;
+    bool cut_sent = false;
     int running = kThreads;
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
@@ -106,7 +120,9 @@ TEST(Durability, EveryAcknowledgedPostSurvivesSigkill) {
           int code = poster.post(body.dump(), player.login.ticket);
           std::lock_guard lock(mutex);
           if (code != 200) {
-            if (code != 0) failures += "answer " + std::to_string(code) + " before the kill; ";
+            // A stopping server may refuse a write it can no longer commit; before the cut
+            // nothing but success is right.
+            if (code != 0 && !cut_sent) failures += "answer " + std::to_string(code) + " before the cut; ";
             break;
           }
           ++player.acknowledged;
@@ -121,13 +137,19 @@ TEST(Durability, EveryAcknowledgedPostSurvivesSigkill) {
     {
       std::unique_lock lock(mutex);
       progressed.wait(lock, [&] { return acknowledged >= kAcknowledgedBeforeKill || running == 0; });
-      EXPECT_GE(acknowledged, kAcknowledgedBeforeKill) << "the stream ended before the kill: " << failures;
+      EXPECT_GE(acknowledged, kAcknowledgedBeforeKill) << "the stream ended before the cut: " << failures;
+      cut_sent = true;
     }
-    server.signal(SIGKILL);
+    server.signal(cut.signal);
     for (std::thread& thread : threads) thread.join();
     Exit exit = server.wait();
-    EXPECT_TRUE(exit.signalled);
-    EXPECT_EQ(exit.code, SIGKILL);
+    if (cut.signal == SIGKILL) {
+      EXPECT_TRUE(exit.signalled);
+      EXPECT_EQ(exit.code, SIGKILL);
+    } else {
+      EXPECT_FALSE(exit.signalled);
+      EXPECT_EQ(exit.code, 0) << server.stderr_text();
+    }
   }
   EXPECT_EQ(failures, "");
 
@@ -139,9 +161,10 @@ TEST(Durability, EveryAcknowledgedPostSurvivesSigkill) {
       << restarted.stderr_text();
 
   TestClient client("http://" + address);
-  // Tickets are records too: the ones issued before the kill still work.
+  // Tickets are records too: the ones issued before the cut still work.
   std::map<std::string, long long> board = leaderboard(client, players[0].login.ticket, "HighScore");
   std::map<std::string, long long> posts = leaderboard(client, players[0].login.ticket, "Posts");
+  int stored_total = 0;
   for (const PlayerStream& player : players) {
     SCOPED_TRACE(player.login.play_fab_id);
     ASSERT_GT(player.acknowledged, 0);
@@ -153,7 +176,10 @@ TEST(Durability, EveryAcknowledgedPostSurvivesSigkill) {
     EXPECT_LE(stored["HighScore"], player.attempted);
     EXPECT_EQ(board[player.login.play_fab_id], stored["HighScore"]);
     EXPECT_EQ(posts[player.login.play_fab_id], stored["Posts"]);
+    stored_total += static_cast<int>(stored["Posts"]);
   }
+  RecordProperty("acknowledged", acknowledged);
+  RecordProperty("stored", stored_total);
   // And the restarted server takes new writes.
   HttpResult more =
       call(client, "UpdatePlayerStatistics", {{"Statistics", {{{"StatisticName", "Posts"}, {"Value", 1}}}}},
@@ -162,6 +188,12 @@ TEST(Durability, EveryAcknowledgedPostSurvivesSigkill) {
   restarted.signal(SIGTERM);
   EXPECT_EQ(restarted.wait().code, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cuts, Durability,
+                         ::testing::Values(Cut{"SigkillFull", SIGKILL, "full"},
+                                           Cut{"SigkillNormal", SIGKILL, "normal"},
+                                           Cut{"SigtermFull", SIGTERM, "full"}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace server_testing

@@ -150,6 +150,28 @@ TEST_F(Program, SettingsFromFileAndEnvironmentReachTheServer) {
   EXPECT_TRUE(std::filesystem::exists(dir_.path() / "data" / "nextcard.db"));
 }
 
+TEST_F(Program, RequestLogGoesToTheLogFileWithoutCredentials) {
+  std::filesystem::path log = dir_.path() / "requests.log";
+  ServerProcess server({"--data-dir", data_, "--title", title(), "--log", log.string()}, err_);
+  std::string address = server.address();
+  ASSERT_FALSE(address.empty()) << server.stderr_text();
+  TestClient client("http://" + address);
+  Login login = log_in(client, "logged-device-id");
+  call(client, "GetAccountInfo", nlohmann::json::object(), login.ticket);
+  server.signal(SIGTERM);
+  ASSERT_EQ(server.wait().code, 0);
+
+  std::string lines = backend::testing::read_file(log);
+  EXPECT_NE(lines.find("op=LoginWithCustomID status=200"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("op=GetAccountInfo status=200"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("ranks: loaded"), std::string::npos) << lines;
+  EXPECT_EQ(server.stderr_text().find("request id="), std::string::npos) << server.stderr_text();
+  for (const std::string& text : {lines, server.stderr_text()}) {
+    EXPECT_EQ(text.find("logged-device-id"), std::string::npos);
+    EXPECT_EQ(text.find(login.ticket), std::string::npos);
+  }
+}
+
 class StopSignal : public Program, public ::testing::WithParamInterface<int> {};
 
 TEST_P(StopSignal, StopsCleanlyKeepingTheWrites) {

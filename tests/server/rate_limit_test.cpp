@@ -59,6 +59,24 @@ TEST_F(RateLimits, LoginsAreLimitedPerAddress) {
   EXPECT_EQ(backend::testing::error_of(login_from(first, "one-too-many", false)), "AccountNotFound");
 }
 
+TEST_F(RateLimits, ThroughTheTrustedProxyEachForwardedClientHasItsOwnAllowance) {
+  settings_.trusted_proxy = "127.0.0.5";
+  start_with(2, 0);
+  TestClient proxy(base_url(), "127.0.0.5");
+  auto login_for = [&](const std::string& client_address) {
+    nlohmann::json body = {
+        {"TitleId", "NXC01"}, {"CustomId", "behind-" + client_address}, {"CreateAccount", true}};
+    return proxy.send("POST", "/Client/LoginWithCustomID", body.dump(), std::nullopt,
+                      {"X-Forwarded-For: " + client_address});
+  };
+  for (const char* client_address : {"10.0.0.1", "10.0.0.2"}) {
+    SCOPED_TRACE(client_address);
+    EXPECT_EQ(login_for(client_address).status, 200);
+    EXPECT_EQ(login_for(client_address).status, 200);
+    expect_throttled(login_for(client_address));
+  }
+}
+
 TEST_F(RateLimits, AFullWindowRestoresTheWholeBurst) {
   start_with(3, 0);
   TestClient client(base_url(), "127.0.0.2");
