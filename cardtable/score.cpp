@@ -1,5 +1,8 @@
 #include "cardtable/score.hpp"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "cardtable/effect_destroyer.hpp"
@@ -26,6 +29,12 @@ constexpr const char* kLookupWarning =
     "Something went wrong with your Get player data API call. Here's some debug information:";
 
 int Pref(std::string_view key) { return platform::preferences().get_int(key); }
+
+// One more than a leaderboard value; a value at the top of the range is a goal no run reaches,
+// so it stays there rather than wrapping round to a negative goal.
+std::int32_t GoalAbove(std::int32_t value) {
+  return value == std::numeric_limits<std::int32_t>::max() ? value : value + 1;
+}
 
 }  // namespace
 
@@ -143,8 +152,11 @@ void Score::ScoreTableDisplay() {
 }
 
 int Score::CalcHighScore() {
-  const int total =
-      Pref(online::keys::kHighScore1) + Pref(online::keys::kHighScore2) + Pref(online::keys::kHighScore3);
+  // Summed wide: entries restored from a profile or a damaged file may be near the top of the
+  // range, and a wrapped sum would read as a total below every real one.
+  const std::int64_t sum = std::int64_t{Pref(online::keys::kHighScore1)} + Pref(online::keys::kHighScore2) +
+                           Pref(online::keys::kHighScore3);
+  const int total = static_cast<int>(std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max()));
   const int stored = Pref(online::keys::kHighScore);
   if (stored >= total) return stored;
   platform::preferences().set_int(online::keys::kNewHighScore, 1);
@@ -174,19 +186,20 @@ void Score::ApplyLookup(const wire::LeaderboardResult& result, PlaceGoals goals)
   for (const auto& entry : result.leaderboard) {
     if (entry.play_fab_id == own_id) goals.start_position = entry.position;
   }
-  const int p = goals.start_position;
+  // Wide, so a position from a garbled answer cannot wrap when places are counted back from it.
+  const std::int64_t p = goals.start_position;
   for (const auto& entry : result.leaderboard) {
     if (entry.position == p - 2) {
-      goals.first = entry.stat_value + 1;
+      goals.first = GoalAbove(entry.stat_value);
     } else if (entry.position == p - 5) {
-      goals.second = entry.stat_value + 1;
+      goals.second = GoalAbove(entry.stat_value);
     } else if (entry.position == p - 10) {
-      goals.third = entry.stat_value + 1;
+      goals.third = GoalAbove(entry.stat_value);
     }
   }
   // The top goal needs a first entry; an empty board leaves the goals as they are.
   if (result.leaderboard.empty()) return;
-  const int top = result.leaderboard.front().stat_value + 1;
+  const int top = GoalAbove(result.leaderboard.front().stat_value);
   if (goals.first == -1) goals.top = top;
   if (goals.second == -1 && goals.first != top) goals.top = top;
   if (goals.third == -1 && goals.first != top && goals.second != top) goals.top = top;
