@@ -185,8 +185,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CorruptCase{"Empty", "", "no header line"},
         CorruptCase{"Garbage",
-                    "\x7f"
-                    "ELF\x02\x01 binary junk\n\x00\x01",
+                    std::string("\x7f"
+                                "ELF\x02\x01 binary junk\n\x00\x01",
+                                21),
                     "bad header line"},
         CorruptCase{"Truncated", valid_file().substr(0, valid_file().size() - 5), "header says"},
         CorruptCase{"BadChecksum", flip_last_body_byte(valid_file()), "checksum mismatch"},

@@ -18,6 +18,7 @@ TEST(MainThreadQueueTest, WorkPostedFromOtherThreadsRunsInPostingOrderOnTheNextF
   engine::Engine engine;
   std::vector<int> ran;
   std::vector<std::thread> posters;
+  posters.reserve(3);
   // Each thread's own items must keep their order; a shared counter gives the global order.
   std::mutex order_mutex;
   std::vector<int> posted;

@@ -32,6 +32,7 @@ TEST(MemoryLogTest, KeepsEntriesInOrderWithTheirLevels) {
 TEST(MemoryLogTest, WritersOnManyThreadsLoseNothing) {
   engine::MemoryLog log;
   std::vector<std::thread> writers;
+  writers.reserve(4);
   for (int t = 0; t < 4; ++t) {
     writers.emplace_back([&log, t] {
       for (int i = 0; i < 500; ++i) log.info("thread " + std::to_string(t) + " line " + std::to_string(i));

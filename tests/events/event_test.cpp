@@ -157,6 +157,7 @@ TEST(EventTest, ConcurrentChangesNeverLoseOneAnother) {
   numbers.Subscribe<&Counter::Hit>(&resident);
 
   std::vector<std::thread> threads;
+  threads.reserve(kThreads);
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       std::vector<Counter>& mine = receivers[t];
@@ -223,6 +224,7 @@ TEST(EventTest, RaisingWhileOtherThreadsChangeTheList) {
   std::vector<Counter> churners(kWorkers);
   std::atomic<int> running{kWorkers};
   std::vector<std::thread> workers;
+  workers.reserve(kWorkers);
   for (int w = 0; w < kWorkers; ++w) {
     workers.emplace_back([&, w] {
       for (int round = 0; round < kRounds; ++round) {
