@@ -15,6 +15,17 @@ namespace {
   throw SqliteError(code, message);
 }
 
+// SQLite's memory statistics put one process-wide mutex on every allocation, which every request
+// thread would queue on; nothing here reads them. Takes effect only before SQLite initialises,
+// so it runs ahead of the first open.
+void skip_memory_statistics() {
+  static const bool done = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+  }();
+  (void)done;
+}
+
 }  // namespace
 
 Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
@@ -99,6 +110,7 @@ bool Statement::column_is_null(int index) const {
 }
 
 Database::Database(const std::filesystem::path& file, Mode mode) {
+  skip_memory_statistics();
   int flags = SQLITE_OPEN_NOMUTEX |
               (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);

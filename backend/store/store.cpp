@@ -1,5 +1,7 @@
 #include "backend/store/store.hpp"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <future>
 #include <system_error>
@@ -22,7 +24,11 @@ std::uint64_t last_sequence(Database& db) {
 
 }  // namespace
 
-Store::Reader::Reader(const std::filesystem::path& file) : db(file, Database::Mode::ReadOnly), queries(db) {}
+Store::Reader::Reader(const std::filesystem::path& file)
+    : db(file, Database::Mode::ReadOnly),
+      queries(db),
+      begin(db.prepare("BEGIN")),
+      commit(db.prepare("COMMIT")) {}
 
 Store::Lease::Lease(Store& owner) : store(owner) {
   {
@@ -33,9 +39,17 @@ Store::Lease::Lease(Store& owner) : store(owner) {
     }
   }
   if (!reader) reader = std::make_unique<Reader>(store.file_);
+  reader->begin.reset().run();
 }
 
 Store::Lease::~Lease() {
+  try {
+    reader->commit.reset().run();
+  } catch (const std::exception&) {
+    // A statement left mid-row keeps the transaction open; the connection goes with it.
+  }
+  reader->commit.reset();
+  if (sqlite3_get_autocommit(reader->db.handle()) == 0) return;
   std::lock_guard lock(store.readers_mutex_);
   store.idle_readers_.push_back(std::move(reader));
 }

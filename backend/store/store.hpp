@@ -43,7 +43,8 @@ class Store {
   // Commits what is queued and stops the writer; later submits fail at once.
   void stop();
 
-  // f(ReadQueries&) on a read-only connection borrowed for the call.
+  // f(ReadQueries&) on a read-only connection borrowed for the call, inside one read
+  // transaction: every query of the call sees the same snapshot.
   template <class F>
   decltype(auto) read(F&& f) {
     Lease lease(*this);
@@ -67,6 +68,9 @@ class Store {
     explicit Reader(const std::filesystem::path& file);
     Database db;
     ReadQueries queries;
+    // One file lock and one snapshot per borrowing rather than per statement.
+    Statement begin;
+    Statement commit;
   };
 
   struct Lease {
