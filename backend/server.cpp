@@ -52,8 +52,10 @@ struct Server::Running {
         clock(settings.clock ? settings.clock : system_clock()),
         title(load_title(settings)) {}
 
-  // Declared in the order they are needed: destruction runs backwards, the io_context last.
-  net::io_context io;
+  // Declared in the order they are needed: destruction runs backwards, the io_contexts last.
+  // One context per thread: a connection's handlers and allocations stay on its thread, and
+  // the threads share no queue.
+  std::vector<std::unique_ptr<net::io_context>> contexts;
   RequestLog log;
   Clock clock;
   TitleSettings title;
@@ -64,7 +66,7 @@ struct Server::Running {
   std::unique_ptr<api::ApiContext> context;
   std::unique_ptr<api::Router> router;
   std::unique_ptr<http::HttpServer> http;
-  std::optional<net::executor_work_guard<net::io_context::executor_type>> work;
+  std::vector<net::executor_work_guard<net::io_context::executor_type>> work;
   std::vector<std::thread> threads;
 };
 
@@ -124,9 +126,17 @@ Endpoint Server::start() {
     response.body = wire::error_body(error);
     return response;
   };
+  unsigned threads =
+      settings_.threads != 0 ? settings_.threads : std::max(1u, std::thread::hardware_concurrency());
+  std::vector<net::io_context*> contexts;
+  for (unsigned i = 0; i < threads; ++i) {
+    // Hint 1: one thread runs it; posts from other threads (the store's writer) stay safe.
+    run->contexts.push_back(std::make_unique<net::io_context>(1));
+    contexts.push_back(run->contexts.back().get());
+  }
   api::Router* router = run->router.get();
   run->http = std::make_unique<http::HttpServer>(
-      run->io,
+      std::move(contexts),
       [router](http::Request request, http::Respond respond) {
         router->handle(std::move(request), std::move(respond));
       },
@@ -141,11 +151,9 @@ Endpoint Server::start() {
                      ": " + e.what());
   }
 
-  run->work.emplace(net::make_work_guard(run->io));
-  unsigned threads =
-      settings_.threads != 0 ? settings_.threads : std::max(1u, std::thread::hardware_concurrency());
-  for (unsigned i = 0; i < threads; ++i) {
-    run->threads.emplace_back([io = &run->io] { io->run(); });
+  for (auto& context : run->contexts) {
+    run->work.push_back(net::make_work_guard(*context));
+    run->threads.emplace_back([io = context.get()] { io->run(); });
   }
   Endpoint endpoint{bound.address().to_string(), bound.port()};
   run->log.line("server: listening on " + endpoint.text() + " title=" + run->title.title_id +
@@ -160,8 +168,8 @@ void Server::stop() {
   run.http->close();
   // Queued writes commit and answer before the threads that would send the answers stop.
   run.store->stop();
-  run.work.reset();
-  run.io.stop();
+  run.work.clear();
+  for (auto& context : run.contexts) context->stop();
   for (std::thread& thread : run.threads) thread.join();
   run.log.line("server: stopped after " + std::to_string(run.store->commits()) + " commits");
   running_.reset();

@@ -123,9 +123,9 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
   unsigned version_ = 11;
 };
 
-HttpServer::HttpServer(net::io_context& io, Handler handler, HttpSettings settings)
-    : io_(io),
-      acceptor_(net::make_strand(io)),
+HttpServer::HttpServer(std::vector<net::io_context*> contexts, Handler handler, HttpSettings settings)
+    : contexts_(std::move(contexts)),
+      acceptor_(net::make_strand(*contexts_.at(0))),
       handler_(std::move(handler)),
       settings_(std::move(settings)),
       next_id_(std::make_shared<std::atomic<std::uint64_t>>(0)) {}
@@ -150,7 +150,9 @@ void HttpServer::close() {
 }
 
 void HttpServer::accept() {
-  acceptor_.async_accept(net::make_strand(io_), [this](beast::error_code ec, tcp::socket socket) {
+  net::io_context& context = *contexts_[next_context_];
+  next_context_ = (next_context_ + 1) % contexts_.size();
+  acceptor_.async_accept(net::make_strand(context), [this](beast::error_code ec, tcp::socket socket) {
     if (ec == net::error::operation_aborted || !acceptor_.is_open()) return;
     if (!ec) {
       beast::error_code nodelay_ec;

@@ -1,6 +1,7 @@
 // HTTP/1.1 with keep-alive on Boost.Beast: an acceptor and one session object per connection
-// (asynchronous read, hand the request to the handler, write its answer, read again), all on
-// one io_context that the server's threads run. Used by backend::Server.
+// (asynchronous read, hand the request to the handler, write its answer, read again). Each
+// connection lives on one of the given io_contexts, dealt out in turn; the server runs each
+// context on a thread of its own, so a connection's work and memory stay on one thread.
 #pragma once
 
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backend/http/exchange.hpp"
 
@@ -22,19 +24,21 @@ struct HttpSettings {
 
 class HttpServer {
  public:
-  HttpServer(boost::asio::io_context& io, Handler handler, HttpSettings settings);
+  // The contexts outlive the server; the acceptor runs on the first.
+  HttpServer(std::vector<boost::asio::io_context*> contexts, Handler handler, HttpSettings settings);
   ~HttpServer();
 
   // Binds and starts accepting; answers the bound endpoint. Throws boost::system::system_error.
   boost::asio::ip::tcp::endpoint listen(const boost::asio::ip::tcp::endpoint& where);
-  // Stops accepting; open connections end when the io_context stops.
+  // Stops accepting; open connections end when their io_context stops.
   void close();
 
  private:
   class Session;
   void accept();
 
-  boost::asio::io_context& io_;
+  std::vector<boost::asio::io_context*> contexts_;
+  std::size_t next_context_ = 0;  // touched only by the acceptor's handlers
   boost::asio::ip::tcp::acceptor acceptor_;
   Handler handler_;
   HttpSettings settings_;
