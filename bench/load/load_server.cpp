@@ -292,16 +292,8 @@ int main(int argc, char** argv) {
     settings.title_file = title;
     settings.threads = options.threads;
     settings.durability = options.durability;
-    // Request lines go to standard error as the server's own default would write them; the
-    // lines about start and stop are echoed to standard output for the benchmark's report.
-    settings.log = [](std::string_view line) {
-      std::fwrite(line.data(), 1, line.size(), stderr);
-      std::fputc('\n', stderr);
-      if (!line.starts_with("request ")) {
-        std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
-        std::fflush(stdout);
-      }
-    };
+    // The server's own log (one line per request, and the rank rebuild time) goes to standard
+    // error as it would in production: its cost is part of what is measured.
     backend::Server server(std::move(settings));
     started = std::chrono::steady_clock::now();
     backend::Endpoint endpoint = server.start();

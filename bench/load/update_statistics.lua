@@ -1,7 +1,8 @@
 -- wrk: UpdatePlayerStatistics as the game posts a new best total (the total, the three table
 -- entries and the country statistic), durable before it is answered. Values rise with every
 -- request so that each post really changes the stored maximum and reaches the disk.
--- wrk -s update_statistics.lua URL -- TICKET_FILE
+-- wrk -s update_statistics.lua URL -- TICKET_FILE [FIRST_VALUE]; give each run against the same
+-- server a higher FIRST_VALUE than the last one reached, or its posts change nothing.
 package.path = (debug.getinfo(1, "S").source:match("^@(.*/)") or "./") .. "?.lua;" .. package.path
 local tickets = require("tickets")
 
@@ -13,8 +14,8 @@ end
 
 function init(args)
   tickets.load(args[1])
-  -- Above every seeded total, and apart from the other threads' values.
-  counter = 1000000 + math.random(1000)
+  -- Above every seeded total, and a little apart from the other threads' values.
+  counter = tonumber(args[2] or "1000000") + math.random(1000)
 end
 
 function request()
