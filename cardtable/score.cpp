@@ -164,7 +164,16 @@ int Score::CalcHighScore() {
   return total;
 }
 
-void Score::GetPlayerPosition(const std::string& Statistic) { AroundPlayer(Statistic, true); }
+void Score::GetPlayerPosition(const std::string& Statistic) {
+  // A player whose country is not known has no country board: asking for one would only fail
+  // with a problem shown for nothing and cost the run its global goals too.
+  if (Statistic.empty()) {
+    platform::log().info("score: no country, so no country goals");
+    GetPlayerPositionGlobal(std::string(online::stats::kHighScore));
+    return;
+  }
+  AroundPlayer(Statistic, true);
+}
 
 void Score::GetPlayerPositionGlobal(const std::string& Statistic) { AroundPlayer(Statistic, false); }
 

@@ -113,5 +113,57 @@ TEST_F(ScoreTest, ShieldPointCountsInFullAndOnlyShieldJokersAddShields) {
   wait_for_posts();
 }
 
+TEST_F(ScoreTest, BackKeyPausesUntilResumeAndLeavingGoesToTheMainMenu) {
+  join();
+  open_scene();
+  EventBroker::CallScoreSet(0);
+  points(3);
+  std::size_t mark = traffic.mark();
+  engine->input().set_back_key(true);
+  engine->step(kFrame);
+  engine->step(kFrame);  // held on: still paused
+  engine->input().set_back_key(false);
+  EXPECT_EQ(traffic.since(mark),
+            (std::vector<std::string>{"AllEffectsGetDestroyed", "AllEffectsGetDestroyed"}));
+  EXPECT_EQ(engine->clock().time_scale(), 0.0F);
+  EXPECT_TRUE(pause_panel->active_self());
+  engine->step(kFrame);
+  EXPECT_EQ(engine->clock().time_scale(), 0.0F) << "letting go of the key does not resume";
+
+  score->Resume();
+  EXPECT_EQ(engine->clock().time_scale(), 1.0F);
+  EXPECT_FALSE(pause_panel->active_self());
+
+  score->Pause();
+  mark = traffic.mark();
+  score->GoToMainmenu();
+  EXPECT_EQ(traffic.since(mark),
+            (std::vector<std::string>{"PlaySound button", "DisableButtons false false"}));
+  EXPECT_EQ(engine->clock().time_scale(), 1.0F);
+  EXPECT_TRUE(panel_block->active_self());
+  engine->step(kFrame);
+  EXPECT_EQ(engine->active_index(), 2);
+  EXPECT_EQ(table(), (std::vector<int>{0, 0, 3})) << "the abandoned run stands in the table";
+  wait_for_posts();
+  EXPECT_EQ(server_statistics().at("HighScore"), 3);
+}
+
+TEST_F(ScoreTest, AnswersArrivingAfterTheSceneIsGoneAreDroppedButThePostsLand) {
+  join();
+  seed_player("home-0", 50);
+  ASSERT_TRUE(engine->load_scene(3));
+  EventBroker::CallScoreSet(0);
+  points(3);
+  ASSERT_TRUE(engine->load_scene(2));  // before any answer could be handed over
+  ASSERT_EQ(score, nullptr);
+  ASSERT_TRUE(
+      step_until([this] { return recorder->posts_answered == 3 && recorder->lookups_answered == 1; }));
+  EXPECT_EQ(recorder->lookups, std::vector<std::string>{kHomeCountry})
+      << "no global lookup from a gone score";
+  EXPECT_EQ(count_logged("Successfully submitted high score"), 0);
+  EXPECT_EQ(recorder->posts_failed, 0);
+  EXPECT_EQ(server_statistics().at("HighScore"), 3);
+}
+
 }  // namespace
 }  // namespace score_test

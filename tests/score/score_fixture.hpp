@@ -232,6 +232,8 @@ class ScoreTest : public ::testing::Test {
     recorder = std::make_unique<RecordingBackend>(*client_, traffic.lines);
     engine->set_backend(recorder.get());
     engine->register_scene(3, [this](engine::SceneBuilder& scene) { build_scene(scene); });
+    // The main menu, where leaving the run goes; empty, since only the way there matters here.
+    engine->register_scene(2, [this](engine::SceneBuilder&) { score = nullptr; });
   }
 
   // The client goes before the engine whose main-thread queue its answers use.
@@ -337,14 +339,15 @@ class ScoreTest : public ::testing::Test {
     return shown;
   }
 
-  // Loads the scene (Score starts its lookups) and waits until the lookups that were started
-  // are answered: the country one, and the global one when the country one succeeded.
+  // Loads the scene (Score starts its lookups) and waits until the lookups are over: the global
+  // one answered, or one of them failed.
   void open_scene() {
     ASSERT_TRUE(engine->load_scene(3));
     ASSERT_NE(score, nullptr);
     ASSERT_TRUE(step_until([this] {
+      const bool global_sent = !recorder->lookups.empty() && recorder->lookups.back() == "HighScore";
       return recorder->lookups_answered == static_cast<int>(recorder->lookups.size()) &&
-             (recorder->lookups.size() == 2 || recorder->lookups_failed > 0);
+             (global_sent || recorder->lookups_failed > 0);
     })) << "the lookups were not answered";
   }
 
@@ -431,6 +434,8 @@ class ScoreTest : public ::testing::Test {
   std::unique_ptr<RecordingBackend> recorder;
   Score* score = nullptr;
   platform::Object* defeat_panel = nullptr;
+  platform::Object* pause_panel = nullptr;
+  platform::Object* panel_block = nullptr;
   std::string player_id;
   // Goals set on Score when the scene is built, before it goes live.
   Goals configured_goals;
@@ -476,12 +481,12 @@ class ScoreTest : public ::testing::Test {
     defeat_panel = &scene.add_object("DefeatPanel");
     defeat_panel->set_active(false);
     score->defeatPanel = defeat_panel;
-    platform::Object& pause = scene.add_object("PausePanel");
-    pause.set_active(false);
-    score->PausePanel = &pause;
-    platform::Object& block = scene.add_object("PanelBlock");
-    block.set_active(false);
-    score->panelblock = &block;
+    pause_panel = &scene.add_object("PausePanel");
+    pause_panel->set_active(false);
+    score->PausePanel = pause_panel;
+    panel_block = &scene.add_object("PanelBlock");
+    panel_block->set_active(false);
+    score->panelblock = panel_block;
   }
 
   online_test::TempDir server_dir_;

@@ -120,12 +120,28 @@ TEST_F(GoalsTest, FailedCountryLookupTellsThePlayerAndSkipsTheGlobalOne) {
   EXPECT_EQ(Goals::Of(*score), (Goals{3, 4, 5, 6, 7, 8, 9, 10}));
 }
 
-TEST_F(GoalsTest, UnknownCountryStatisticIsAFailedCountryLookup) {
-  join("");  // a returning player whose profile held no country statistic
+TEST_F(GoalsTest, CountryTheTitleDoesNotKnowIsAFailedCountryLookup) {
+  join("Atlantis");
+  seed_boards({50, 40}, {}, 5);
   open_scene();
-  EXPECT_EQ(recorder->lookups, std::vector<std::string>{""});
+  EXPECT_EQ(recorder->lookups, std::vector<std::string>{"Atlantis"});
   ASSERT_EQ(problems.messages.size(), 1u);
   EXPECT_NE(problems.messages[0].find("Statistic not found"), std::string::npos) << problems.messages[0];
+  EXPECT_EQ(Goals::Of(*score), Goals{});
+}
+
+// A returning player whose profile held no country statistic has no "Country": there is no
+// country board to ask, and the global goals still come.
+TEST_F(GoalsTest, WithoutACountryOnlyTheGlobalLookupRuns) {
+  join("");
+  seed_boards({50, 40, 30}, {}, std::nullopt);
+  seed_own(Totals(5, ""));
+  configured_goals.notbadScoreGoal = 9;
+  open_scene();
+  EXPECT_EQ(recorder->lookups, std::vector<std::string>{"HighScore"});
+  EXPECT_EQ(recorder->lookups_failed, 0);
+  EXPECT_TRUE(problems.messages.empty()) << problems.messages[0];
+  EXPECT_EQ(Goals::Of(*score), (Goals{51, -1, 41, -1, -1, 9, -1, -1}));
 }
 
 TEST_F(GoalsTest, FailedGlobalLookupIsOnlyLogged) {
