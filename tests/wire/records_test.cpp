@@ -103,6 +103,7 @@ TEST(WireRecords, AbsentAndNullFieldsTakeTheirDefaults) {
 }
 
 struct BadInput {
+  const char* name;  // the case's test name
   const char* text;
   const char* field;
 };
@@ -135,26 +136,38 @@ TEST_P(RequestDecodeFailure, NamesTheWrongField) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RequestDecodeFailure,
     testing::Values(
-        BadInput{R"({"StatisticName":"HighScore",)", "body"}, BadInput{R"([1,2])", "body"},
-        BadInput{"", "body"}, BadInput{R"({"MaxResultsCount":10})", "StatisticName"},
-        BadInput{R"({"StatisticName":7})", "StatisticName"},
-        BadInput{R"({"StatisticName":"HighScore","StartPosition":"0"})", "StartPosition"},
-        BadInput{R"({"StatisticName":"HighScore","MaxResultsCount":1.5})", "MaxResultsCount"},
-        BadInput{R"({"StatisticName":"HighScore","MaxResultsCount":4294967296})", "MaxResultsCount"},
-        BadInput{R"({"StatisticName":"HighScore","ProfileConstraints":[]})", "ProfileConstraints"},
-        BadInput{R"({"StatisticName":"HighScore","ProfileConstraints":{"ShowLocations":1}})",
+        BadInput{"TruncatedObject", R"({"StatisticName":"HighScore",)", "body"},
+        BadInput{"TopLevelList", R"([1,2])", "body"}, BadInput{"EmptyBody", "", "body"},
+        BadInput{"MissingStatisticName", R"({"MaxResultsCount":10})", "StatisticName"},
+        BadInput{"NumericStatisticName", R"({"StatisticName":7})", "StatisticName"},
+        BadInput{"StartPositionAsText", R"({"StatisticName":"HighScore","StartPosition":"0"})",
+                 "StartPosition"},
+        BadInput{"FractionalMaxResultsCount", R"({"StatisticName":"HighScore","MaxResultsCount":1.5})",
+                 "MaxResultsCount"},
+        BadInput{"MaxResultsCountBeyond32Bits",
+                 R"({"StatisticName":"HighScore","MaxResultsCount":4294967296})", "MaxResultsCount"},
+        BadInput{"ProfileConstraintsAsList", R"({"StatisticName":"HighScore","ProfileConstraints":[]})",
+                 "ProfileConstraints"},
+        BadInput{"ShowLocationsAsNumber",
+                 R"({"StatisticName":"HighScore","ProfileConstraints":{"ShowLocations":1}})",
                  "ProfileConstraints.ShowLocations"},
-        BadInput{R"({"CustomId":"x"})", "TitleId"},
-        BadInput{R"({"TitleId":"NXC01","CustomId":12})", "CustomId"},
-        BadInput{R"({"TitleId":"NXC01","CreateAccount":"yes"})", "CreateAccount"},
-        BadInput{R"({})", "Statistics"}, BadInput{R"({"Statistics":{}})", "Statistics"},
-        BadInput{R"({"Statistics":[{"StatisticName":"A","Value":1},{"StatisticName":"B"}]})",
+        BadInput{"MissingTitleId", R"({"CustomId":"x"})", "TitleId"},
+        BadInput{"NumericCustomId", R"({"TitleId":"NXC01","CustomId":12})", "CustomId"},
+        BadInput{"CreateAccountAsText", R"({"TitleId":"NXC01","CreateAccount":"yes"})", "CreateAccount"},
+        BadInput{"MissingStatistics", R"({})", "Statistics"},
+        BadInput{"StatisticsAsObject", R"({"Statistics":{}})", "Statistics"},
+        BadInput{"SecondStatisticWithoutValue",
+                 R"({"Statistics":[{"StatisticName":"A","Value":1},{"StatisticName":"B"}]})",
                  "Statistics[1].Value"},
-        BadInput{R"({"Statistics":[{"StatisticName":"A","Value":2147483648}]})", "Statistics[0].Value"},
-        BadInput{R"({"Statistics":[{"StatisticName":"A","Value":-2147483649}]})", "Statistics[0].Value"},
-        BadInput{R"({"Statistics":[{"Value":1}]})", "Statistics[0].StatisticName"},
-        BadInput{R"({"Statistics":[{"StatisticName":"A","Value":1,"Version":-1}]})", "Statistics[0].Version"},
-        BadInput{R"({"Statistics":["HighScore"]})", "Statistics[0]"}));
+        BadInput{"ValueAboveInt32", R"({"Statistics":[{"StatisticName":"A","Value":2147483648}]})",
+                 "Statistics[0].Value"},
+        BadInput{"ValueBelowInt32", R"({"Statistics":[{"StatisticName":"A","Value":-2147483649}]})",
+                 "Statistics[0].Value"},
+        BadInput{"StatisticWithoutName", R"({"Statistics":[{"Value":1}]})", "Statistics[0].StatisticName"},
+        BadInput{"NegativeVersion", R"({"Statistics":[{"StatisticName":"A","Value":1,"Version":-1}]})",
+                 "Statistics[0].Version"},
+        BadInput{"StatisticAsText", R"({"Statistics":["HighScore"]})", "Statistics[0]"}),
+    [](const testing::TestParamInfo<BadInput>& test) { return std::string(test.param.name); });
 
 TEST(WireRecords, DeeplyNestedInputIsRejectedWithoutCrashing) {
   std::string text(20000, '[');
