@@ -16,7 +16,9 @@
 #include "cardtable/rotator.hpp"
 #include "cardtable/score.hpp"
 #include "engine/scene_loader.hpp"
+#include "events/event_broker.hpp"
 #include "platform/animation.hpp"
+#include "platform/component.hpp"
 #include "platform/renderers.hpp"
 #include "scenes/card_assets.hpp"
 #include "scenes/layout.hpp"
@@ -40,11 +42,47 @@ constexpr float kDealJokers = 0.9F;
 constexpr float kCallCards = 0.3F;
 constexpr float kPanelEnd = 0.5F;
 constexpr float kJokerChosen = 0.8F;
-constexpr float kEffectStay = 1.6F;
-constexpr float kEffectOut = 0.5F;
+// An effect gives play back (kEffectStay - 0.1 s after it starts) by a call that dies with it,
+// and it dies at the end of "GoOut", which a pause or a joker deal may start at any moment.
+// "GoOut" is therefore longer than that by more than the longest frame (0.25 s), so play always
+// comes back before the effect is gone.
+constexpr float kEffectStay = 1.0F;
+constexpr float kEffectOut = 1.2F;
+static_assert(kEffectOut - 0.25F >= kEffectStay - 0.1F);
 }  // namespace timing
 
 constexpr platform::Vec3 kDeckPlace{0.0F, 250.0F, 0.0F};
+
+// Keeps the answer buttons hidden while a joker offer waits for its joker. A goal met on a
+// fifth point starts a celebration right after the offer, and the celebration gives play back
+// (EnableButtons 0) by its own scheduled call while the offer is still open; the offer ends only
+// with the chosen joker's EnableButtons (-1 or a shield count). Subscribed after the answer
+// buttons, so in the same raise it hides again what they have just shown.
+class OfferHold : public platform::Component {
+ public:
+  void on_created() override {
+    EventBroker::DisableButtons.Subscribe<&OfferHold::Offered>(this);
+    EventBroker::EnableButtons.Subscribe<&OfferHold::Released>(this);
+  }
+  void on_destroyed() override {
+    EventBroker::DisableButtons.Unsubscribe<&OfferHold::Offered>(this);
+    EventBroker::EnableButtons.Unsubscribe<&OfferHold::Released>(this);
+  }
+
+  void Offered(bool joker, bool /*effect*/) {
+    if (joker) open_ = true;
+  }
+  void Released(int shieldNumber) {
+    if (shieldNumber != 0) {
+      open_ = false;
+    } else if (open_) {
+      EventBroker::CallDisableButtons(false, false);
+    }
+  }
+
+ private:
+  bool open_ = false;
+};
 
 std::shared_ptr<const platform::AnimatorController> card_controller() {
   static const auto controller = [] {
@@ -360,6 +398,7 @@ void build_game_scene(engine::SceneBuilder& scene) {
   platform::Object& menu_object = scene.add_object(std::string(game_objects::kGameMenu));
   auto& menu = menu_object.add<GameMenu>();
   menu.jokerPanel = joker_panel_template;
+  menu_object.add<OfferHold>();
   button(menu_object, "PauseButton", -440.0F, 1060.0F, 140.0F, 140.0F, "II", [&score] { score.Pause(); });
 
   platform::Object& overlays = scene.add_object("Overlays");
@@ -373,7 +412,11 @@ void build_game_scene(engine::SceneBuilder& scene) {
   platform::Object& pause = panel(overlays, std::string(game_objects::kPausePanel), "ui/panel", false, kDim);
   label(pause, "Title", 0.0F, 560.0F, "Paused", 110.0F, kGold);
   button(pause, "Resume", 0.0F, 280.0F, 620.0F, 190.0F, "Resume", [&score] { score.Resume(); });
-  button(pause, "Restart", 0.0F, 50.0F, 620.0F, 190.0F, "Restart", [&menu] { menu.Restart(); });
+  // A restart does not touch the time scale: leave the pause first, or the new run stands still.
+  button(pause, "Restart", 0.0F, 50.0F, 620.0F, 190.0F, "Restart", [&score, &menu] {
+    score.Resume();
+    menu.Restart();
+  });
   button(pause, "MainMenu", 0.0F, -180.0F, 620.0F, 190.0F, "Main menu", [&score] { score.GoToMainmenu(); });
   button(pause, "Music", -165.0F, -430.0F, 290.0F, 170.0F, "Music", [&menu] { menu.OffMusic(); });
   button(pause, "Sound", 165.0F, -430.0F, 290.0F, 170.0F, "Sound", [&menu] { menu.OffSfx(); });

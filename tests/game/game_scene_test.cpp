@@ -4,15 +4,19 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "cardtable/effect_destroyer.hpp"
 #include "online/preference_keys.hpp"
+#include "online/requests.hpp"
 #include "online/score_posting.hpp"
 #include "platform/animation.hpp"
 #include "platform/log.hpp"
 #include "platform/renderers.hpp"
+#include "platform/services.hpp"
 #include "tests/game/game_fixture.hpp"
 
 namespace game_test {
@@ -37,6 +41,8 @@ struct ModeCase {
   std::string name;
   std::string mode;
 };
+
+void PrintTo(const ModeCase& param, std::ostream* os) { *os << param.name; }
 
 class AnswersInEachMode : public GameSceneTest, public ::testing::WithParamInterface<ModeCase> {};
 
@@ -242,11 +248,15 @@ TEST_F(JokerTest, CelebrationOnAFifthPointKeepsTheOfferHeld) {
   ASSERT_NE(party, fifth.traffic.end());
   EXPECT_LT(offer, party);
 
+  const std::size_t mark = traffic.mark();
   ASSERT_TRUE(wait_for_jokers());
   for (int frame = 0; frame < 600; ++frame) {
     engine_->step(kFrame);
     ASSERT_EQ(shown_buttons(), std::vector<std::string>{}) << "frame " << frame;
   }
+  // The celebration's own call to give play back did run, during the offer.
+  const auto during = traffic.since(mark);
+  EXPECT_NE(std::find(during.begin(), during.end(), "EnableButtons 0"), during.end());
   EXPECT_EQ(find("EffectHigh"), nullptr) << "dealing the jokers sends the celebration out";
   EXPECT_EQ(find("TextEffect"), nullptr);
   Joker* shield = choose(false);
@@ -254,6 +264,240 @@ TEST_F(JokerTest, CelebrationOnAFifthPointKeepsTheOfferHeld) {
   ASSERT_TRUE(offer_holds_buttons_until("EnableButtons " + std::to_string(shield->jokerType->roleNumber)));
   EXPECT_TRUE(wait_for_answer_buttons());
   EXPECT_FALSE(buttons().disabled);
+}
+
+// The effect objects a celebration makes, by goal.
+struct EffectCase {
+  std::string name;
+  std::int32_t Score::*goal;
+  std::string effect;  // the effect object made with the text
+  bool pause;          // sent out early by a pause (else by the event the joker deal raises)
+};
+
+void PrintTo(const EffectCase& param, std::ostream* os) { *os << param.name; }
+
+class EffectGoingOutEarly : public GameSceneTest, public ::testing::WithParamInterface<EffectCase> {};
+
+// A celebration sent out at once still gives play back by its own scheduled call, and goes.
+TEST_P(EffectGoingOutEarly, StillGivesPlayBack) {
+  const EffectCase& effect = GetParam();
+  start(31);
+  score().*effect.goal = 1;
+  const Answered first = answer(true);
+  ASSERT_TRUE(first.has("PlaySound Effect1"));
+  ASSERT_NE(find(effect.effect), nullptr);
+  ASSERT_NE(find("TextEffect"), nullptr);
+  // Started: the celebration holds the buttons back.
+  const std::size_t mark = traffic.mark();
+  ASSERT_TRUE(step_until([&] {
+    const auto since = traffic.since(mark);
+    return std::find(since.begin(), since.end(), "DisableButtons false true") != since.end() ||
+           first.has("DisableButtons false true");
+  }));
+  EXPECT_TRUE(buttons().disabled);
+  auto* destroyer = find("TextEffect")->get<EffectDestroyer>();
+  ASSERT_NE(destroyer, nullptr);
+  ASSERT_TRUE(engine_->clock().is_invoking(*destroyer, "EnablePlay"));
+
+  if (effect.pause) {
+    press("PauseButton");
+    EXPECT_EQ(engine_->clock().time_scale(), 0.0F);
+    EXPECT_TRUE(find(scenes::game_objects::kPausePanel)->active_in_hierarchy());
+    const double paused_at = engine_->clock().time();
+    frames(300);
+    // Game time stands still: the scheduled call waits, the exit does not move on.
+    EXPECT_EQ(engine_->clock().time(), paused_at);
+    EXPECT_TRUE(engine_->clock().is_invoking(*destroyer, "EnablePlay"));
+    EXPECT_EQ(find("TextEffect")->get<platform::Animator>()->state(), "GoOut");
+    EXPECT_EQ(find("TextEffect")->get<platform::Animator>()->state_time(), 0.0F);
+    press("Resume");
+    EXPECT_EQ(engine_->clock().time_scale(), 1.0F);
+    EXPECT_FALSE(find(scenes::game_objects::kPausePanel)->active_in_hierarchy());
+  } else {
+    EventBroker::CallAllEffectsGetDestroyed();
+  }
+  EXPECT_EQ(find("TextEffect")->get<platform::Animator>()->state(), "GoOut");
+
+  const std::size_t out = traffic.mark();
+  ASSERT_TRUE(
+      step_until([&] { return find(effect.effect) == nullptr && find("TextEffect") == nullptr; }, 600))
+      << "the effects never went";
+  const auto after = traffic.since(out);
+  EXPECT_NE(std::find(after.begin(), after.end(), "EnableButtons 0"), after.end())
+      << ::testing::PrintToString(after);
+  EXPECT_TRUE(wait_for_answer_buttons(60)) << "play never came back";
+  EXPECT_FALSE(buttons().disabled);
+  EXPECT_TRUE(answer(true).has("ScoreSet 1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Goals, EffectGoingOutEarly,
+    ::testing::Values(EffectCase{"TopGlobalByEvent", &Score::topRankGloballyGoal, "EffectHigh", false},
+                      EffectCase{"TopGlobalByPause", &Score::topRankGloballyGoal, "EffectHigh", true},
+                      EffectCase{"FantasticByEvent", &Score::fantasticScoreGoal, "EffectLow", false},
+                      EffectCase{"AmazingByPause", &Score::amazingScoreGoal, "EffectMid", true}),
+    scene_test::CaseName{});
+
+// Pause stops the card on its way and the back key keeps the game paused; resume lets it land.
+TEST_F(GameSceneTest, PauseStopsGameTimeAndResumeGoesOn) {
+  start(41);
+  ASSERT_TRUE(wait_for_answer_buttons());
+  const CardType& next = peek_next_card();
+  const std::string button = RightButton("higherlower", *deck().SelectedCard, next);
+  std::size_t mark = traffic.mark();
+  press(button);
+  frames(10);
+  press("PauseButton");
+  EXPECT_EQ(engine_->clock().time_scale(), 0.0F);
+  EXPECT_TRUE(find(scenes::game_objects::kPausePanel)->active_in_hierarchy());
+  auto since = traffic.since(mark);
+  EXPECT_NE(std::find(since.begin(), since.end(), "AllEffectsGetDestroyed"), since.end());
+  const double paused_at = engine_->clock().time();
+  engine_->input().set_back_key(true);
+  frames(240);
+  engine_->input().set_back_key(false);
+  frames(60);
+  EXPECT_EQ(engine_->clock().time(), paused_at);
+  EXPECT_EQ(engine_->clock().time_scale(), 0.0F);
+  since = traffic.since(mark);
+  EXPECT_EQ(std::find(since.begin(), since.end(), "CheckResult"), since.end())
+      << "the card moved while paused";
+
+  press("Resume");
+  EXPECT_EQ(engine_->clock().time_scale(), 1.0F);
+  EXPECT_FALSE(find(scenes::game_objects::kPausePanel)->active_in_hierarchy());
+  ASSERT_TRUE(step_until(
+      [&] {
+        const auto now = traffic.since(mark);
+        return std::find(now.begin(), now.end(), "ScoreSet 1") != now.end();
+      },
+      120));
+  // 10 frames before the pause, the rest of the deal after it.
+  EXPECT_GT(engine_->clock().time(), paused_at);
+  EXPECT_EQ(score().scoreAmount, 1);
+  EXPECT_TRUE(wait_for_answer_buttons());
+}
+
+// Restart from the pause panel deals a fresh run that plays; its table keeps the old run.
+TEST_F(GameSceneTest, RestartWhilePausedPlaysAFreshRun) {
+  start(43);
+  for (int point = 1; point <= 2; ++point) ASSERT_TRUE(answer(true).has("ScoreSet 1"));
+  ASSERT_TRUE(wait_for_answer_buttons());
+  press("PauseButton");
+  ASSERT_EQ(engine_->clock().time_scale(), 0.0F);
+  const std::size_t mark = traffic.mark();
+  press("Restart");
+  EXPECT_TRUE(find("LoadingUI")->active_in_hierarchy());
+  frames(1);
+  const auto since = traffic.since(mark);
+  EXPECT_NE(std::find(since.begin(), since.end(), "SetupCard " + deck().SelectedCard->cardName + " 1"),
+            since.end())
+      << ::testing::PrintToString(since);
+  EXPECT_EQ(score().scoreAmount, 0);
+  EXPECT_FALSE(find("LoadingUI")->active_in_hierarchy());
+  EXPECT_EQ(engine_->clock().time_scale(), 1.0F) << "the new run would stand still";
+  ASSERT_TRUE(settle_backend());
+  ASSERT_TRUE(wait_for_answer_buttons()) << "the new run never gave play";
+  EXPECT_EQ(LabelText(find("HighScores2")), "2");
+  EXPECT_TRUE(answer(true).has("ScoreSet 1"));
+  EXPECT_EQ(score().scoreAmount, 1);
+}
+
+struct LeaveCase {
+  std::string name;
+  std::vector<std::string> presses;  // after two points
+  bool lose_first;                   // end the run with a wrong answer before leaving
+};
+
+void PrintTo(const LeaveCase& param, std::ostream* os) { *os << param.name; }
+
+class LeaveTheRun : public GameSceneTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+// Both ways out load scene 2 at time scale 1; the run's score already stands in the table.
+TEST_P(LeaveTheRun, LoadsTheMainMenu) {
+  start(47);
+  for (int point = 1; point <= 2; ++point) ASSERT_TRUE(answer(true).has("ScoreSet 1"));
+  if (GetParam().lose_first) {
+    ASSERT_TRUE(answer(false).has("PlayerWasWrong"));
+  }
+  ASSERT_TRUE(step_until([&] { return pressable(GetParam().presses.front()); }));
+  for (const std::string& name : GetParam().presses) press(name);
+  EXPECT_EQ(engine_->clock().time_scale(), 1.0F);
+  frames(2);
+  EXPECT_EQ(engine_->active_index(), scenes::kMenuScene);
+  EXPECT_NE(find("MainMenuStandIn"), nullptr);
+  EXPECT_EQ(find(scenes::game_objects::kDeck), nullptr);
+  EXPECT_EQ(engine_->preferences().get_int(online::keys::kHighScore3), 2);
+  EXPECT_EQ(engine_->preferences().get_int(online::keys::kHighScore), 2);
+  // The game scene gave back every handler it held.
+  std::vector<std::string> left = scene_test::EventsWithHandlers();
+  std::vector<std::string> ours = {"SetupCard",          "ChangeGameMode",
+                                   "ScoreSet",           "PlayerMadeChoice",
+                                   "PlayerWasWrong",     "CheckResult",
+                                   "DestroyCard",        "DisableButtons",
+                                   "EnableButtons",      "NotChosenJokersDie",
+                                   "EnterCardToArchive", "AllEffectsGetDestroyed",
+                                   "MusicOff",           "SfxOff",
+                                   "PlaySound"};
+  std::erase_if(
+      left, [&](const std::string& name) { return std::find(ours.begin(), ours.end(), name) != ours.end(); });
+  EXPECT_EQ(left, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeaveTheRun,
+                         ::testing::Values(LeaveCase{"FromThePausePanel", {"PauseButton", "MainMenu"}, false},
+                                           LeaveCase{"FromTheDefeatPanel", {"Menu"}, true}),
+                         scene_test::CaseName{});
+
+// A wrong answer without a shield: the defeat panel, the score and the table as they were, the
+// best total on the backend; nothing more is dealt, and playing again starts from the new table.
+TEST_F(GameSceneTest, DefeatShowsTheRunResult) {
+  start(53);
+  for (int point = 1; point <= 3; ++point) ASSERT_TRUE(answer(true).has("ScoreSet 1"));
+  const Answered wrong = answer(false);
+  ASSERT_TRUE(wrong.has("PlayerWasWrong"));
+  platform::Object* defeat = find(scenes::game_objects::kDefeatPanel);
+  ASSERT_TRUE(defeat->active_in_hierarchy());
+  EXPECT_TRUE(pressable("PlayAgain"));
+  EXPECT_TRUE(pressable("Menu"));
+  EXPECT_EQ(score().scoreAmount, 3);
+  EXPECT_EQ(LabelText(find("ScoreText")), "3");
+  std::vector<std::string> table;
+  for (int i = 0; i < 4; ++i) table.push_back(LabelText(find("HighScores" + std::to_string(i))));
+  EXPECT_EQ(table, (std::vector<std::string>{"0", "0", "3", "3"}));
+
+  const std::size_t mark = traffic.mark();
+  frames(300);
+  for (const std::string& line : traffic.since(mark)) {
+    EXPECT_TRUE(line.rfind("SetupCard", 0) != 0 && line.rfind("ScoreSet", 0) != 0) << line;
+  }
+  EXPECT_EQ(score().scoreAmount, 3);
+
+  ASSERT_TRUE(settle_backend());
+  EXPECT_TRUE(engine_->log().contains(platform::LogLevel::Info, online::kScorePostedLine));
+  std::optional<wire::LeaderboardResult> board;
+  platform::backend().GetLeaderboard(
+      online::LeaderboardRequest("HighScore"), [&](const wire::LeaderboardResult& result) { board = result; },
+      [](const platform::BackendError& error) { ADD_FAILURE() << error.Report; });
+  ASSERT_TRUE(settle_backend());
+  ASSERT_TRUE(board.has_value());
+  const std::string own = engine_->preferences().get_string(online::keys::kPlayFabId);
+  const auto mine =
+      std::find_if(board->leaderboard.begin(), board->leaderboard.end(),
+                   [&](const wire::LeaderboardEntry& entry) { return entry.play_fab_id == own; });
+  ASSERT_NE(mine, board->leaderboard.end());
+  EXPECT_EQ(mine->stat_value, 3);
+
+  press("PlayAgain");
+  EXPECT_TRUE(find("LoadingUI")->active_in_hierarchy());
+  frames(1);
+  ASSERT_TRUE(settle_backend());
+  EXPECT_EQ(score().scoreAmount, 0);
+  EXPECT_FALSE(find(scenes::game_objects::kDefeatPanel)->active_in_hierarchy());
+  EXPECT_EQ(LabelText(find("HighScores3")), "3");
+  // Alone on the board, the player's goal is to beat the best total found there.
+  EXPECT_EQ(score().topRankGloballyGoal, 4);
+  EXPECT_TRUE(wait_for_answer_buttons());
 }
 }  // namespace
 }  // namespace game_test
