@@ -126,6 +126,14 @@ Endpoint Server::start() {
     response.body = wire::error_body(error);
     return response;
   };
+  http_settings.malformed = [] {
+    http::Response response;
+    wire::ErrorRecord error =
+        wire::make_error(wire::ErrorCode::InvalidParams, "The request is not valid HTTP/1.1");
+    response.status = error.code;
+    response.body = wire::error_body(error);
+    return response;
+  };
   unsigned threads =
       settings_.threads != 0 ? settings_.threads : std::max(1u, std::thread::hardware_concurrency());
   std::vector<net::io_context*> contexts;

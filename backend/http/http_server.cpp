@@ -62,7 +62,15 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
       version_ = 11;
       return write(settings_.too_large());
     }
-    if (ec) return;  // reset, timeout, malformed HTTP: drop the connection
+    // A request that is no HTTP hears why; what follows it cannot be framed, so the
+    // connection closes after the answer. A client that hung up mid-request hears nothing.
+    if (ec && ec.category() == bhttp::make_error_code(bhttp::error::bad_method).category() &&
+        ec != bhttp::error::partial_message && settings_.malformed) {
+      keep_alive_ = false;
+      version_ = 11;
+      return write(settings_.malformed());
+    }
+    if (ec) return;  // reset, timeout: drop the connection
     bhttp::request<bhttp::string_body> message = parser_->release();
     keep_alive_ = message.keep_alive();
     version_ = message.version();

@@ -20,6 +20,9 @@ struct HttpSettings {
   std::size_t body_limit = 64 * 1024;
   // Answer for a body over the limit; the connection closes after it.
   std::function<Response()> too_large;
+  // Answer for a request that is no HTTP/1.1; the connection closes after it. Empty: the
+  // connection just closes.
+  std::function<Response()> malformed;
 };
 
 class HttpServer {
