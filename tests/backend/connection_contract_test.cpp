@@ -84,7 +84,7 @@ TEST_P(MalformedRequest, ErrorAnswerThenOthersServed) {
   EXPECT_EQ(body["status"], "BadRequest") << response;
   EXPECT_EQ(body["error"], "InvalidParams") << response;
   EXPECT_EQ(body["errorCode"], 1000) << response;
-  EXPECT_TRUE(body["errorMessage"].is_string()) << response;
+  EXPECT_FALSE(body.value("errorMessage", "").empty()) << response;
   // What follows a broken request cannot be framed, so the server ends the connection.
   EXPECT_TRUE(connection.closed_by_server());
   expect_serving();

@@ -79,8 +79,9 @@ TEST_F(LeaderboardContract, TopPagesFromAStartPosition) {
     std::size_t first_expected;
     std::size_t expected_count;
   };
-  for (const Page& page : {Page{0, 5, 0, 5}, Page{5, 5, 5, 5}, Page{10, 5, 10, 2}, Page{12, 5, 0, 0},
-                           Page{0, 100, 0, 12}, Page{3, 1, 3, 1}, Page{0, 0, 0, 0}}) {
+  for (const Page& page :
+       {Page{0, 5, 0, 5}, Page{5, 5, 5, 5}, Page{10, 5, 10, 2}, Page{12, 5, 0, 0}, Page{0, 100, 0, 12},
+        Page{3, 1, 3, 1}, Page{0, 0, 0, 0}, Page{2147483647, 100, 0, 0}}) {
     SCOPED_TRACE("start " + std::to_string(page.start) + " count " + std::to_string(page.count));
     HttpResult result = leaderboard(ticket, "HighScore", page.start, page.count);
     EXPECT_EQ(board_ids(result, page.start), ids(players, page.first_expected, page.expected_count));
