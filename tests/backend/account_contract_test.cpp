@@ -105,6 +105,14 @@ TEST_F(AccountContract, LocationsListEachCountryOnceMostRecentLast) {
   EXPECT_EQ(first.play_fab_id, result.json["data"]["PlayerProfile"]["PlayerId"]);
 }
 
+TEST_F(AccountContract, WithoutADefaultCountryTheTitleNamesOne) {
+  title_text_ = game_title({{"DefaultCountryCode", "DE"}});
+  start();
+  HttpResult result = profile(login("device-1").ticket, std::nullopt);
+  ASSERT_EQ(result.status, 200) << result.body;
+  EXPECT_EQ(result.json["data"]["PlayerProfile"]["Locations"], json::parse(R"([{"CountryCode":"DE"}])"));
+}
+
 TEST_F(AccountContract, ConstraintsTheTitleDoesNotAllowAreRefused) {
   title_text_ = game_title({{"ClientProfileOptions", {{"ShowLocations", false}}}});
   start();

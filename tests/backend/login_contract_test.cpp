@@ -48,6 +48,8 @@ TEST_F(LoginContract, SecondLoginFindsTheSameAccount) {
   start();
   Login first = login("device-1");
   EXPECT_TRUE(first.newly_created);
+  json first_login =
+      account_info(first.ticket, std::nullopt).json["data"]["AccountInfo"]["TitleInfo"]["LastLogin"];
   clock_.advance(std::chrono::minutes(5));
   HttpResult again = call("LoginWithCustomID", login_body("NXC01", "device-1", true), std::nullopt);
   ASSERT_EQ(again.status, 200) << again.body;
@@ -55,7 +57,12 @@ TEST_F(LoginContract, SecondLoginFindsTheSameAccount) {
   EXPECT_EQ(data["NewlyCreated"], false);
   EXPECT_EQ(data["PlayFabId"], first.play_fab_id);
   EXPECT_NE(data["SessionTicket"], first.ticket);
+  // The login before this one.
   EXPECT_TRUE(is_time(data["LastLoginTime"])) << again.body;
+  EXPECT_EQ(data["LastLoginTime"], first_login);
+  json title_info = account_info(first.ticket, std::nullopt).json["data"]["AccountInfo"]["TitleInfo"];
+  EXPECT_NE(title_info["LastLogin"], first_login);
+  EXPECT_EQ(title_info["FirstLogin"], first_login);
 
   // Without CreateAccount an existing account still logs in.
   HttpResult without = call("LoginWithCustomID", login_body("NXC01", "device-1", false), std::nullopt);
