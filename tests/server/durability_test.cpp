@@ -76,6 +76,8 @@ struct Cut {
   const char* durability;
 };
 
+void PrintTo(const Cut& cut, std::ostream* out) { *out << cut.name; }
+
 class Durability : public ::testing::TestWithParam<Cut> {};
 
 // Streams posts from several threads, cuts the server with the case's signal once enough are

@@ -99,6 +99,19 @@ TEST_F(Program, PortInUseIsAStartError) {
   EXPECT_NE(second.err.find("cannot listen on " + address), std::string::npos) << second.err;
 }
 
+TEST_F(Program, ASecondServerOnTheSameDataDirDoesNotStart) {
+  ServerProcess first({"--data-dir", data_}, err_);
+  ASSERT_FALSE(first.address().empty()) << first.stderr_text();
+  Finished second = run_to_end({"--data-dir", data_}, dir_.path());
+  EXPECT_EQ(second.exit.code, 1) << second.err;
+  EXPECT_NE(second.err.find("is in use by another nextcard-server"), std::string::npos) << second.err;
+  // Once the first is gone, killed or not, the folder is free again.
+  first.signal(SIGKILL);
+  first.wait();
+  ServerProcess third({"--data-dir", data_}, err_);
+  EXPECT_FALSE(third.address().empty()) << third.stderr_text();
+}
+
 TEST_F(Program, PrintsExactlyOneListeningLineAndServesThere) {
   ServerProcess server({"--data-dir", data_, "--title", title(), "--listen", "127.0.0.1:0"}, err_);
   std::string address = server.address();
