@@ -27,14 +27,20 @@ bool parse_int(const char* text, long low, long high, long& value) {
 
 const char* game_usage() {
   return "usage: nextcard [--headless] [--runs N] [--seed S] [--backend URL] [--data-dir DIR]\n"
-         "                [--screenshot FILE --frames N]\n"
+         "                [--screenshot FILE [--screenshot-frames N] [--layout-dump FILE]]\n"
+         "                [--max-frames N] [--window-size WxH]\n"
          "  --headless        play runs without a window, printing every deal and answer\n"
          "  --runs N          runs to play headless (default 1)\n"
          "  --seed S          seed of the random source (default: from the clock)\n"
          "  --backend URL     use this backend instead of starting the embedded one\n"
          "  --data-dir DIR    preferences, device identifier and embedded records\n"
          "                    (default: $XDG_DATA_HOME/nextcard or ~/.local/share/nextcard)\n"
-         "  --screenshot FILE write the window to FILE (PNG) after --frames N frames, then quit\n";
+         "  --screenshot FILE write the window to FILE (PNG) after N frames (default 120), then quit\n"
+         "  --screenshot-frames N  frames before the screenshot (--frames N says the same)\n"
+         "  --layout-dump FILE after the screenshot frame, write each drawn button's name and\n"
+         "                    window rectangle to FILE as JSON lines\n"
+         "  --max-frames N    stop after N frames\n"
+         "  --window-size WxH window size in screen points (default: fits the display)\n";
 }
 
 std::optional<GameOptions> parse_game_options(int argc, const char* const* argv, std::string& error) {
@@ -71,7 +77,27 @@ std::optional<GameOptions> parse_game_options(int argc, const char* const* argv,
       if (value == nullptr) return needs("a file name");
       options.screenshot = value;
       ++i;
-    } else if (flag == "--frames") {
+    } else if (flag == "--max-frames") {
+      if (value == nullptr || !parse_int(value, 1, 2'000'000'000, number))
+        return needs("a number of frames from 1");
+      options.max_frames = static_cast<int>(number);
+      ++i;
+    } else if (flag == "--layout-dump") {
+      if (value == nullptr) return needs("a file name");
+      options.layout_dump = value;
+      ++i;
+    } else if (flag == "--window-size") {
+      long width = 0;
+      long height = 0;
+      const std::string text = value == nullptr ? "" : value;
+      const auto cross = text.find('x');
+      if (cross == std::string::npos || !parse_int(text.substr(0, cross).c_str(), 100, 16384, width) ||
+          !parse_int(text.substr(cross + 1).c_str(), 100, 16384, height))
+        return needs("a size like 432x936");
+      options.window_width = static_cast<int>(width);
+      options.window_height = static_cast<int>(height);
+      ++i;
+    } else if (flag == "--frames" || flag == "--screenshot-frames") {
       if (value == nullptr || !parse_int(value, 1, 100'000'000, number))
         return needs("a number of frames from 1");
       options.screenshot_frames = static_cast<int>(number);
@@ -81,30 +107,49 @@ std::optional<GameOptions> parse_game_options(int argc, const char* const* argv,
       return std::nullopt;
     }
   }
+  if (!options.layout_dump.empty() && options.screenshot.empty()) {
+    error = "option --layout-dump needs --screenshot (it is written after the screenshot frame)";
+    return std::nullopt;
+  }
   if (!options.screenshot.empty() && options.screenshot_frames == 0) options.screenshot_frames = 120;
   return options;
 }
 
-int run_headless_game(const GameOptions& options, std::FILE* out) {
-  const std::filesystem::path data_dir = options.data_dir.empty() ? default_data_dir() : options.data_dir;
-  if (data_dir.empty()) {
+std::optional<GameBackend> start_game_backend(const GameOptions& options) {
+  GameBackend backend;
+  backend.data_dir = options.data_dir.empty() ? default_data_dir() : options.data_dir;
+  if (backend.data_dir.empty()) {
     std::fprintf(stderr, "nextcard: no data folder: set HOME or XDG_DATA_HOME, or give --data-dir\n");
-    return 1;
+    return std::nullopt;
   }
-  std::unique_ptr<EmbeddedBackend> embedded;
-  std::string base_url = options.backend_url;
-  if (base_url.empty()) {
+  backend.base_url = options.backend_url;
+  if (backend.base_url.empty()) {
     try {
       EmbeddedBackendOptions backend_options;
-      backend_options.data_dir = data_dir;
+      backend_options.data_dir = backend.data_dir;
       backend_options.log = [](std::string_view) {};  // the game prints its own lines
-      embedded = std::make_unique<EmbeddedBackend>(std::move(backend_options));
+      auto embedded = std::make_shared<EmbeddedBackend>(std::move(backend_options));
+      backend.base_url = embedded->base_url();
+      backend.embedded = std::move(embedded);
     } catch (const std::exception& failure) {
       std::fprintf(stderr, "nextcard: cannot start the embedded backend: %s\n", failure.what());
-      return 1;
+      return std::nullopt;
     }
-    base_url = embedded->base_url();
   }
+  return backend;
+}
+
+void register_game_scenes(engine::Engine& engine) {
+  engine.register_scene(scenes::kStartScene, scenes::build_start_scene);
+  engine.register_scene(scenes::kMenuScene, scenes::build_menu_stand_in);
+  engine.register_scene(scenes::kGameScene, scenes::build_game_scene);
+}
+
+int run_headless_game(const GameOptions& options, std::FILE* out) {
+  const std::optional<GameBackend> backend = start_game_backend(options);
+  if (!backend) return 1;
+  const std::filesystem::path& data_dir = backend->data_dir;
+  const std::string& base_url = backend->base_url;
 
   engine::EngineOptions engine_options;
   engine_options.data_dir = data_dir;
@@ -115,9 +160,7 @@ int run_headless_game(const GameOptions& options, std::FILE* out) {
     client_settings.base_url = base_url;
     online::HttpBackend client(client_settings);
     engine.set_backend(&client);
-    engine.register_scene(scenes::kStartScene, scenes::build_start_scene);
-    engine.register_scene(scenes::kMenuScene, scenes::build_menu_stand_in);
-    engine.register_scene(scenes::kGameScene, scenes::build_game_scene);
+    register_game_scenes(engine);
 
     HeadlessPlayer player(options.runs, out);
     engine.add_frame_end_hook([&player] { player.on_frame(); });

@@ -5,8 +5,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+
+namespace engine {
+class Engine;
+}
 
 namespace nextcard_app {
 
@@ -24,7 +29,26 @@ struct GameOptions {
   // Window: write a screenshot after this many frames (0: never) and quit.
   std::string screenshot;
   int screenshot_frames = 0;
+  // Window: after the screenshot frame, each drawn button's name and rectangle as JSON lines.
+  std::string layout_dump;
+  // Window size in screen points; 0 fits the display.
+  int window_width = 0;
+  int window_height = 0;
 };
+
+// The data folder and the backend a game talks to: the embedded one, started here, unless
+// the options name a URL.
+struct GameBackend {
+  std::filesystem::path data_dir;
+  std::string base_url;
+  std::shared_ptr<void> embedded;  // keeps the embedded backend running
+};
+
+// Writes why to standard error and returns nothing when there is no data folder or the
+// embedded backend cannot start.
+std::optional<GameBackend> start_game_backend(const GameOptions& options);
+// The scenes the game plays: start (log-in), the menu's stand-in and the game.
+void register_game_scenes(engine::Engine& engine);
 
 // Parses the flags; on a bad flag writes the reason to `error` and returns nothing.
 std::optional<GameOptions> parse_game_options(int argc, const char* const* argv, std::string& error);

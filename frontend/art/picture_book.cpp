@@ -44,7 +44,8 @@ bool is_flag_code(std::string_view code) {
 // The picture for a known name; an empty picture when the name is not one of ours.
 Picture draw(Fonts& fonts, std::string_view name) {
   std::string_view rest;
-  if (name == "card/back") return card_back(fonts);
+  // A joker not yet turned over shows the same back as the deck.
+  if (name == "card/back" || name == "joker/back") return card_back(fonts);
   if (starts_with(name, "card/", rest) && is_card_face(rest)) {
     return card_face(fonts, rest.substr(0, rest.size() - 1), rest.back());
   }
@@ -61,7 +62,9 @@ Picture draw(Fonts& fonts, std::string_view name) {
   }
   if (name == "ui/field") return field_picture();
   if (name == "ui/shield") return shield_icon();
-  if (name == "ui/felt") return felt_picture();
+  // The table and the glow under the deck are named by what they are in the scene.
+  if (name == "ui/felt" || name == "ui/table") return felt_picture();
+  if (name == "ui/glow") return glow_picture();
   if (name == "effect/low") return effect_picture(0);
   if (name == "effect/mid") return effect_picture(1);
   if (name == "effect/high") return effect_picture(2);
@@ -81,7 +84,7 @@ Picture make_picture(Fonts& fonts, std::string_view name) {
 
 bool is_known_picture(std::string_view name) {
   std::string_view rest;
-  if (name == "card/back" || name == "joker/shield") return true;
+  if (name == "card/back" || name == "joker/back" || name == "joker/shield") return true;
   if (starts_with(name, "card/", rest)) return is_card_face(rest);
   if (starts_with(name, "joker/mode/", rest)) return !rest.empty();
   if (int index = 0; starts_with(name, "caption/", rest) && parse_index(rest, index)) {
@@ -92,8 +95,8 @@ bool is_known_picture(std::string_view name) {
   }
   if (starts_with(name, "flag/", rest)) return is_flag_code(rest);
   for (const std::string_view own :
-       {"ui/panel", "ui/button", "ui/field", "ui/shield", "ui/felt", "effect/low", "effect/mid",
-        "effect/high", "fx/glow", "fx/card_shadow"}) {
+       {"ui/panel", "ui/button", "ui/field", "ui/shield", "ui/felt", "ui/table", "ui/glow", "effect/low",
+        "effect/mid", "effect/high", "fx/glow", "fx/card_shadow"}) {
     if (name == own) return true;
   }
   return false;

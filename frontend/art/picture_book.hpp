@@ -14,13 +14,12 @@ namespace frontend {
 
 // Names the art knows:
 //   card/<rank><suit>   rank A, 2..10, J, Q, K; suit C, D, H, S
-//   card/back
+//   card/back, joker/back
 //   joker/shield, joker/mode/<mode>      (HigherLower, RedBlack, Prime, EvenOdd, Clubs, ...)
 //   caption/<0..13>                      (text table in captions.hpp)
-//   ui/panel, ui/button, ui/button/<green|red|blue|white>, ui/field, ui/shield, ui/felt
-//   effect/low, effect/mid, effect/high
-//   flag/<CC>
-//   fx/glow, fx/card_shadow              (the painter's own)
+//   ui/panel, ui/button, ui/button/<green|red|blue|white>, ui/field, ui/shield, ui/felt (also ui/table),
+//   ui/glow effect/low, effect/mid, effect/high flag/<CC> fx/glow, fx/card_shadow              (the painter's
+//   own)
 // Anything else becomes a grey placeholder with the name printed on it, never an error.
 Picture make_picture(Fonts& fonts, std::string_view name);
 

@@ -1,0 +1,497 @@
+#include "frontend/sdl/painter.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+
+#include "frontend/art/card_art.hpp"
+#include "frontend/art/picture_book.hpp"
+#include "frontend/looks/clip_looks.hpp"
+#include "platform/animation.hpp"
+#include "platform/object.hpp"
+#include "platform/renderers.hpp"
+#include "platform/widgets.hpp"
+
+namespace frontend {
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+// Textures of text not drawn for this many frames are let go (scores change every run).
+constexpr std::uint64_t kTextKeepFrames = 180;
+
+Uint8 to_byte(float value) { return static_cast<Uint8>(std::lround(std::clamp(value, 0.0F, 1.0F) * 255.0F)); }
+
+std::size_t code_points(std::string_view text) {
+  std::size_t count = 0;
+  for (const char byte : text) {
+    if ((static_cast<unsigned char>(byte) & 0xC0U) != 0x80U) ++count;
+  }
+  return count;
+}
+
+std::string bullets(std::string_view text) {
+  std::string out;
+  for (std::size_t i = code_points(text); i > 0; --i) out += "\xE2\x80\xA2";
+  return out;
+}
+
+}  // namespace
+
+Affine Affine::rotate(float degrees) {
+  const float r = degrees * kPi / 180.0F;
+  const float cs = std::cos(r);
+  const float sn = std::sin(r);
+  return {cs, sn, -sn, cs, 0.0F, 0.0F};
+}
+
+Affine Affine::then(const Affine& inner) const {
+  return {a * inner.a + c * inner.b, b * inner.a + d * inner.b,        a * inner.c + c * inner.d,
+          b * inner.c + d * inner.d, a * inner.tx + c * inner.ty + tx, b * inner.tx + d * inner.ty + ty};
+}
+
+struct Painter::Texture {
+  SDL_Texture* texture = nullptr;
+  int width = 0;
+  int height = 0;
+  Picture meta;  // sizes and slice; the pixels are dropped once uploaded
+  std::uint64_t last_used = 0;
+  ~Texture() {
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+  }
+};
+
+struct Painter::State {
+  Affine map;
+  float alpha = 1.0F;
+  float turn = 1.0F;
+  float spread = 1.0F;
+  // Pressed buttons darken, disabled ones fade to grey; their children with them.
+  float shade = 1.0F;
+  float grey = 0.0F;
+};
+
+Painter::Painter(SDL_Renderer* renderer, Fonts& fonts) : renderer_(renderer), fonts_(fonts) {}
+
+Painter::~Painter() = default;
+
+Painter::Texture& Painter::picture(std::string_view name) {
+  if (const auto found = pictures_.find(name); found != pictures_.end()) return *found->second;
+  auto made = std::make_unique<Texture>();
+  made->meta = make_picture(fonts_, name);
+  Canvas& canvas = made->meta.canvas;
+  canvas.bleed_edges();
+  made->width = canvas.width();
+  made->height = canvas.height();
+  made->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, made->width,
+                                    made->height);
+  if (made->texture != nullptr) {
+    SDL_UpdateTexture(made->texture, nullptr, canvas.pixels().data(), made->width * 4);
+    SDL_SetTextureBlendMode(made->texture, SDL_BLENDMODE_BLEND);
+  }
+  made->meta.canvas = Canvas();
+  return *pictures_.emplace(std::string(name), std::move(made)).first->second;
+}
+
+Painter::Texture* Painter::text(const std::string& text, Face face, int pixel_size, int wrap_width) {
+  if (text.empty() || pixel_size <= 0) return nullptr;
+  const auto key = std::make_tuple(text, static_cast<int>(face), pixel_size, wrap_width);
+  auto found = texts_.find(key);
+  if (found == texts_.end()) {
+    auto made = std::make_unique<Texture>();
+    const Canvas mask = fonts_.render(text, face, pixel_size, wrap_width);
+    made->width = mask.width();
+    made->height = mask.height();
+    if (!mask.empty()) {
+      made->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                        made->width, made->height);
+      if (made->texture != nullptr) {
+        SDL_UpdateTexture(made->texture, nullptr, mask.pixels().data(), made->width * 4);
+        SDL_SetTextureBlendMode(made->texture, SDL_BLENDMODE_BLEND);
+      }
+    }
+    found = texts_.emplace(key, std::move(made)).first;
+  }
+  found->second->last_used = frame_;
+  return found->second->texture == nullptr ? nullptr : found->second.get();
+}
+
+void Painter::sweep_texts() {
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    it = frame_ - it->second->last_used > kTextKeepFrames ? texts_.erase(it) : std::next(it);
+  }
+}
+
+void Painter::preload(const std::vector<std::string>& names) {
+  for (const std::string& name : names) picture(name);
+}
+
+PixelRect Painter::pixel_box(const Affine& map, float x0, float y0, float x1, float y1) const {
+  float left = 1e30F, top = 1e30F, right = -1e30F, bottom = -1e30F;
+  for (const Point corner : {Point{x0, y0}, Point{x1, y0}, Point{x1, y1}, Point{x0, y1}}) {
+    const Point p = layout_->to_pixels(map.apply(corner));
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+    top = std::min(top, p.y);
+    bottom = std::max(bottom, p.y);
+  }
+  return {left, top, right - left, bottom - top};
+}
+
+void Painter::quad(SDL_Texture* texture, const Affine& map, float x0, float y0, float x1, float y1, float u0,
+                   float v0, float u1, float v1, SDL_Color color) {
+  if (color.a == 0) return;
+  // Logical y grows upwards and texture v downwards: the top edge (y1) takes v0.
+  const Point corners[4] = {{x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}};
+  const SDL_FPoint uvs[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+  SDL_Vertex v[4];
+  for (int i = 0; i < 4; ++i) {
+    const Point p = layout_->to_pixels(map.apply(corners[i]));
+    v[i] = SDL_Vertex{{p.x, p.y}, color, uvs[i]};
+  }
+  static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(renderer_, texture, v, 4, kIndices, 6);
+}
+
+void Painter::image(Texture& texture, const Affine& map, float w, float h, SDL_Color color, float fill,
+                    int fill_kind) {
+  const float hw = w * 0.5F;
+  const float hh = h * 0.5F;
+  fill = std::clamp(fill, 0.0F, 1.0F);
+  if (fill <= 0.0F) return;
+  if (fill < 1.0F && fill_kind == static_cast<int>(platform::Image::Fill::Radial)) {
+    // A fan from the centre, clockwise from twelve o'clock, each rim point on the rectangle.
+    const int segments = std::max(2, static_cast<int>(std::ceil(64.0F * fill)));
+    vertices_.clear();
+    const auto vertex = [&](float x, float y) {
+      const Point p = layout_->to_pixels(map.apply({x, y}));
+      vertices_.push_back(SDL_Vertex{{p.x, p.y}, color, {0.5F + x / w, 0.5F - y / h}});
+    };
+    vertex(0.0F, 0.0F);
+    for (int i = 0; i <= segments; ++i) {
+      const float angle = 2.0F * kPi * fill * static_cast<float>(i) / static_cast<float>(segments);
+      const float dx = std::sin(angle);
+      const float dy = std::cos(angle);
+      const float reach = std::min(std::abs(dx) > 1e-6F ? hw / std::abs(dx) : 1e30F,
+                                   std::abs(dy) > 1e-6F ? hh / std::abs(dy) : 1e30F);
+      vertex(dx * reach, dy * reach);
+    }
+    std::vector<int> indices;
+    for (int i = 1; i <= segments; ++i) indices.insert(indices.end(), {0, i, i + 1});
+    SDL_RenderGeometry(renderer_, texture.texture, vertices_.data(), static_cast<int>(vertices_.size()),
+                       indices.data(), static_cast<int>(indices.size()));
+    return;
+  }
+  if (fill < 1.0F) {
+    if (fill_kind == static_cast<int>(platform::Image::Fill::Vertical)) {
+      quad(texture.texture, map, -hw, -hh, hw, -hh + h * fill, 0.0F, 1.0F - fill, 1.0F, 1.0F, color);
+    } else {
+      quad(texture.texture, map, -hw, -hh, -hw + w * fill, hh, 0.0F, 0.0F, fill, 1.0F, color);
+    }
+    return;
+  }
+  const Picture& meta = texture.meta;
+  if (meta.slice <= 0 || meta.slice_logical <= 0.0F || texture.width <= 2 * meta.slice ||
+      texture.height <= 2 * meta.slice) {
+    quad(texture.texture, map, -hw, -hh, hw, hh, 0.0F, 0.0F, 1.0F, 1.0F, color);
+    return;
+  }
+  // Nine slices: the corners keep their size, the edges and middle stretch.
+  const float border = std::min({meta.slice_logical, hw, hh});
+  const float bu = static_cast<float>(meta.slice) / static_cast<float>(texture.width);
+  const float bv = static_cast<float>(meta.slice) / static_cast<float>(texture.height);
+  const float xs[4] = {-hw, -hw + border, hw - border, hw};
+  const float ys[4] = {hh, hh - border, -hh + border, -hh};  // top to bottom
+  const float us[4] = {0.0F, bu, 1.0F - bu, 1.0F};
+  const float vs[4] = {0.0F, bv, 1.0F - bv, 1.0F};
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      quad(texture.texture, map, xs[col], ys[row + 1], xs[col + 1], ys[row], us[col], vs[row], us[col + 1],
+           vs[row + 1], color);
+    }
+  }
+}
+
+void Painter::record_hit(platform::Object& object, const Affine& map, float w, float h, int option) {
+  platform::Component* target = nullptr;
+  for (platform::Object* at = &object; at != nullptr && target == nullptr; at = at->parent()) {
+    if (auto* button = at->get<platform::Button>())
+      target = button;
+    else if (auto* input = at->get<platform::TextInput>())
+      target = input;
+    else if (auto* dropdown = at->get<platform::Dropdown>())
+      target = dropdown;
+  }
+  hits_.push_back({&object, target, pixel_box(map, -w * 0.5F, -h * 0.5F, w * 0.5F, h * 0.5F), option});
+}
+
+const Hit* Painter::hit_at(Point pixel) const {
+  for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
+    const PixelRect& r = it->rect;
+    if (pixel.x >= r.x && pixel.x < r.x + r.w && pixel.y >= r.y && pixel.y < r.y + r.h) return &*it;
+  }
+  return nullptr;
+}
+
+void Painter::paint(const std::vector<platform::Object*>& roots, const Layout& layout,
+                    const Interaction& interaction) {
+  ++frame_;
+  layout_ = &layout;
+  interaction_ = interaction;
+  hits_.clear();
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 12, 16, 14, 255);
+  SDL_RenderClear(renderer_);
+  const PixelRect view = layout.viewport();
+  const SDL_Rect clip{static_cast<int>(std::floor(view.x)), static_cast<int>(std::floor(view.y)),
+                      static_cast<int>(std::ceil(view.w)), static_cast<int>(std::ceil(view.h))};
+  SDL_RenderSetClipRect(renderer_, &clip);
+
+  const State screen;
+  std::vector<platform::Object*> front(front_roots_.size(), nullptr);
+  for (platform::Object* root : roots) {
+    const auto named = std::find(front_roots_.begin(), front_roots_.end(), root->name());
+    if (named != front_roots_.end()) {
+      front[static_cast<std::size_t>(named - front_roots_.begin())] = root;
+      continue;
+    }
+    draw_object(*root, screen);
+  }
+  for (platform::Object* root : front) {
+    if (root != nullptr) draw_object(*root, screen);
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  if (frame_ % 60 == 0) sweep_texts();
+}
+
+void Painter::draw_object(platform::Object& object, const State& parent) {
+  if (!object.active_self()) return;
+  Look look;
+  if (const auto* animator = object.get<platform::Animator>(); animator != nullptr && animator->controller) {
+    look = look_for(animator->state(), animator->normalized_time());
+  }
+  if (const auto* player = object.get<platform::AnimationPlayer>(); player != nullptr) {
+    if (player->is_playing()) {
+      look = combine(look, look_for(player->clip()->name, player->normalized_time()));
+    } else {
+      const platform::Clip* last = player->clip();
+      const std::string_view name = last != nullptr         ? std::string_view(last->name)
+                                    : player->clips.empty() ? std::string_view()
+                                                            : std::string_view(player->clips.front().name);
+      if (const ClipLook* entry = find_clip_look(name); entry != nullptr && !entry->visible_at_rest) return;
+    }
+  }
+  State state = parent;
+  const platform::Vec3 at = object.local_position();
+  state.map = parent.map.then(Affine::translate(at.x * parent.spread, at.y * parent.spread))
+                  .then(Affine::rotate(object.local_rotation()))
+                  .then(Affine::translate(look.dx, look.dy))
+                  .then(Affine::rotate(look.rotation))
+                  .then(Affine::scale(look.scale_x, look.scale_y));
+  state.alpha = parent.alpha * std::clamp(look.alpha, 0.0F, 1.0F);
+  if (state.alpha <= 0.004F) return;
+  state.turn = std::min(parent.turn, look.turn);
+  state.spread = look.spread;
+  if (const auto* button = object.get<platform::Button>()) {
+    if (!button->interactable) {
+      state.grey = std::max(state.grey, 0.75F);
+      state.shade *= 0.8F;
+      state.alpha *= 0.75F;
+    } else if (interaction_.pressed == button) {
+      state.shade *= 0.78F;
+      state.map = state.map.then(Affine::scale(0.95F, 0.95F));
+    }
+  }
+  const auto* rect = object.get<platform::RectArea>();
+  const float w = rect != nullptr ? rect->width : 100.0F;
+  const float h = rect != nullptr ? rect->height : 100.0F;
+  if (look.glow.a > 0.0F) {
+    draw_glow(state, w, h,
+              {to_byte(look.glow.r), to_byte(look.glow.g), to_byte(look.glow.b),
+               to_byte(look.glow.a * state.alpha)});
+  }
+  draw_visuals(object, state);
+  for (platform::Object* kid : object.children()) draw_object(*kid, state);
+  if (const auto* dropdown = object.get<platform::Dropdown>();
+      dropdown != nullptr && dropdown == interaction_.open_dropdown) {
+    draw_dropdown_list(*dropdown, object, state, w, h);
+  }
+}
+
+void Painter::draw_glow(const State& state, float w, float h, const SDL_Color& color) {
+  Texture& glow = picture("fx/glow");
+  const float size = std::max(w, h) * 1.45F;
+  quad(glow.texture, state.map, -size * 0.5F, -size * 0.5F, size * 0.5F, size * 0.5F, 0.0F, 0.0F, 1.0F, 1.0F,
+       color);
+}
+
+namespace {
+
+SDL_Color shaded(const platform::Color& c, float alpha, float shade, float grey) {
+  const float lum = 0.3F * c.r + 0.59F * c.g + 0.11F * c.b;
+  const auto channel = [&](float v) { return to_byte((v + (lum - v) * grey) * shade); };
+  return {channel(c.r), channel(c.g), channel(c.b), to_byte(c.a * alpha)};
+}
+
+}  // namespace
+
+void Painter::draw_visuals(platform::Object& object, const State& state) {
+  const auto* rect = object.get<platform::RectArea>();
+  const float w = rect != nullptr ? rect->width : 100.0F;
+  const float h = rect != nullptr ? rect->height : 100.0F;
+  const auto colour = [&](const platform::Color& c) {
+    return shaded(c, state.alpha, state.shade, state.grey);
+  };
+
+  const auto* image_model = object.get<platform::Image>();
+  const auto* input = object.get<platform::TextInput>();
+  const auto* dropdown = object.get<platform::Dropdown>();
+  bool hit = image_model != nullptr || input != nullptr || dropdown != nullptr;
+
+  if (object.get<platform::MeshRenderer>() != nullptr) {
+    draw_card(object, state, rect != nullptr ? w : kCardWidth, rect != nullptr ? h : kCardHeight);
+    hit = hit || object.get<platform::Button>() != nullptr;
+  }
+  if (const auto* sprite = object.get<platform::SpriteRenderer>();
+      sprite != nullptr && !sprite->sprite.empty()) {
+    // Drawn whole inside its area, keeping the picture's proportions.
+    Texture& texture = picture(sprite->sprite.name);
+    if (texture.width > 0 && texture.height > 0) {
+      const float aspect = static_cast<float>(texture.width) / static_cast<float>(texture.height);
+      const float fit_w = std::min(w, h * aspect);
+      const float fit_h = fit_w / aspect;
+      quad(texture.texture, state.map, -fit_w * 0.5F, -fit_h * 0.5F, fit_w * 0.5F, fit_h * 0.5F, 0.0F, 0.0F,
+           1.0F, 1.0F, colour(sprite->color));
+    }
+  }
+  if (image_model != nullptr) {
+    if (image_model->sprite.empty()) {
+      quad(nullptr, state.map, -w * 0.5F, -h * 0.5F, w * 0.5F, h * 0.5F, 0.0F, 0.0F, 1.0F, 1.0F,
+           colour(image_model->color));
+    } else {
+      image(picture(image_model->sprite.name), state.map, w, h, colour(image_model->color),
+            image_model->fill_amount, static_cast<int>(image_model->fill));
+    }
+  }
+  if (input != nullptr || dropdown != nullptr) {
+    const bool enabled = input != nullptr ? input->interactable : dropdown->interactable;
+    const float grey = enabled ? state.grey : std::max(state.grey, 0.75F);
+    const auto tint = [&](const platform::Color& c) { return shaded(c, state.alpha, state.shade, grey); };
+    if (image_model == nullptr) image(picture("ui/field"), state.map, w, h, tint({}), 1.0F, 0);
+    const float font = std::min(h * 0.42F, 64.0F);
+    const platform::Color ink{0.12F, 0.1F, 0.08F, 1.0F};
+    if (input != nullptr) {
+      const bool focused = interaction_.focused == input;
+      const bool empty = input->text.empty();
+      const std::string shown = empty             ? input->placeholder
+                                : input->password ? bullets(input->text)
+                                                  : input->text;
+      State inner = state;
+      inner.map = state.map.then(Affine::translate(-w * 0.5F + h * 0.3F, 0.0F));
+      platform::Color text_ink = empty ? platform::Color{0.4F, 0.38F, 0.35F, 0.8F} : ink;
+      draw_text(shown, inner, w - h * 0.6F, h, font, tint(text_ink), -1);
+      if (focused && std::fmod(interaction_.seconds, 1.0) < 0.55) {
+        float caret_x = 0.0F;
+        if (!empty) {
+          const int px = std::max(1, static_cast<int>(std::lround(font * layout_->scale())));
+          if (Texture* t = text(shown, Face::Bold, px, 0))
+            caret_x = static_cast<float>(t->width) / layout_->scale();
+        }
+        const float x = caret_x + 4.0F;
+        quad(nullptr, inner.map, x, -font * 0.55F, x + 5.0F, font * 0.55F, 0.0F, 0.0F, 1.0F, 1.0F, tint(ink));
+      }
+    } else {
+      const int value = dropdown->value();
+      const std::string shown = value >= 0 && value < static_cast<int>(dropdown->options.size())
+                                    ? dropdown->options[static_cast<std::size_t>(value)]
+                                    : std::string();
+      State inner = state;
+      inner.map = state.map.then(Affine::translate(-w * 0.5F + h * 0.3F, 0.0F));
+      draw_text(shown, inner, w - h * 1.1F, h, font, tint(ink), -1);
+      State arrow = state;
+      arrow.map = state.map.then(Affine::translate(w * 0.5F - h * 0.45F, 0.0F));
+      draw_text(interaction_.open_dropdown == dropdown ? "\xE2\x96\xB2" : "\xE2\x96\xBC", arrow, h, h,
+                font * 0.8F, tint(ink), 0);
+    }
+  }
+  if (const auto* label = object.get<platform::Label>(); label != nullptr && !label->text.empty()) {
+    // A soft drop shadow keeps light text readable on the felt and on pictures alike.
+    State shadow = state;
+    const float drop = std::max(2.0F, label->font_size * 0.05F);
+    shadow.map = Affine::translate(drop * 0.6F, -drop).then(state.map);
+    draw_text(label->text, shadow, w, h, label->font_size, colour({0.0F, 0.0F, 0.0F, 0.45F * label->color.a}),
+              0);
+    draw_text(label->text, state, w, h, label->font_size, colour(label->color), 0);
+  }
+  // The sign of a spent joker has no picture of its own: its clip shows a "-1".
+  if (const auto* player = object.get<platform::AnimationPlayer>();
+      player != nullptr && player->is_playing() && player->clip()->name == "-1Joker" &&
+      image_model == nullptr && object.get<platform::Label>() == nullptr) {
+    draw_text("-1", state, w, h, h * 0.8F, colour({1.0F, 0.3F, 0.25F, 1.0F}), 0);
+  }
+  if (hit) record_hit(object, state.map, w, h);
+}
+
+void Painter::draw_card(platform::Object& object, const State& state, float w, float h) {
+  const auto& renderer = *object.get<platform::MeshRenderer>();
+  std::string_view face = "card/back";
+  for (auto it = renderer.materials.rbegin(); it != renderer.materials.rend(); ++it) {
+    if (const platform::Sprite* base = it->texture("_BaseMap"); base != nullptr && !base->empty()) {
+      face = base->name;
+      break;
+    }
+  }
+  // Half a turn about the card's upright axis: past the middle the back shows.
+  const float angle = (1.0F - std::clamp(state.turn, 0.0F, 1.0F)) * kPi;
+  const float squeeze = std::max(std::abs(std::cos(angle)), 0.02F);
+  const std::string_view shown = angle <= kPi * 0.5F        ? face
+                                 : renderer.mesh == "joker" ? "joker/back"
+                                                            : "card/back";
+  const SDL_Color shadow_colour{0, 0, 0, to_byte(0.55F * state.alpha)};
+  const Affine flat = state.map.then(Affine::scale(squeeze, 1.0F));
+  Texture& shadow = picture("fx/card_shadow");
+  const float lift = std::max(w, h) * 0.02F;
+  quad(shadow.texture, Affine::translate(lift, -lift * 1.4F).then(flat), -w * 0.56F, -h * 0.54F, w * 0.56F,
+       h * 0.54F, 0.0F, 0.0F, 1.0F, 1.0F, shadow_colour);
+  image(picture(shown), flat, w, h, shaded({}, state.alpha, state.shade, state.grey), 1.0F, 0);
+}
+
+void Painter::draw_text(const std::string& line, const State& state, float w, float h, float font_size,
+                        SDL_Color color, int align) {
+  (void)h;
+  const float scale = layout_->scale();
+  const int px = std::max(1, static_cast<int>(std::lround(font_size * scale)));
+  Texture* t = text(line, Face::Bold, px, align == 0 ? std::max(1, static_cast<int>(w * scale)) : 0);
+  if (t == nullptr) return;
+  float tw = static_cast<float>(t->width) / scale;
+  float th = static_cast<float>(t->height) / scale;
+  // Text wider than its box is drawn smaller rather than spilling over.
+  if (tw > w && w > 0.0F) {
+    th *= w / tw;
+    tw = w;
+  }
+  const float x0 = align < 0 ? 0.0F : -tw * 0.5F;
+  quad(t->texture, state.map, x0, -th * 0.5F, x0 + tw, th * 0.5F, 0.0F, 0.0F, 1.0F, 1.0F, color);
+}
+
+void Painter::draw_dropdown_list(const platform::Dropdown& dropdown, platform::Object& object,
+                                 const State& state, float w, float h) {
+  Texture& field = picture("ui/field");
+  const float font = std::min(h * 0.42F, 64.0F);
+  for (std::size_t i = 0; i < dropdown.options.size(); ++i) {
+    State entry = state;
+    entry.map = state.map.then(Affine::translate(0.0F, -h * static_cast<float>(i + 1)));
+    const bool chosen = static_cast<int>(i) == dropdown.value();
+    image(field, entry.map, w, h,
+          shaded(chosen ? platform::Color{1.0F, 0.92F, 0.7F, 1.0F} : platform::Color{}, state.alpha,
+                 state.shade, 0.0F),
+          1.0F, 0);
+    State inner = entry;
+    inner.map = entry.map.then(Affine::translate(-w * 0.5F + h * 0.3F, 0.0F));
+    draw_text(dropdown.options[i], inner, w - h * 0.6F, h, font, {30, 26, 20, to_byte(state.alpha)}, -1);
+    record_hit(object, entry.map, w, h, static_cast<int>(i));
+  }
+}
+
+}  // namespace frontend

@@ -1,0 +1,120 @@
+// Draws the scene tree with an SDL renderer, one frame at a time: images (tint, nine-slice,
+// fill amount), labels, buttons in their normal, pressed and disabled looks, text inputs with
+// their caret, drop-downs, cards and jokers from their material's "_BaseMap" picture, sprite
+// renderers, and the look of each object's animation clip. Every picture comes from the
+// picture book by name and is kept as a texture. While drawing it records where each
+// raycast target landed, topmost last, for the pointer and the layout dump.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "frontend/art/fonts.hpp"
+#include "frontend/layout.hpp"
+
+namespace platform {
+class Component;
+class Dropdown;
+class Object;
+class TextInput;
+}  // namespace platform
+
+namespace frontend {
+
+// 2-D affine map in logical units: x' = a x + c y + tx, y' = b x + d y + ty.
+struct Affine {
+  float a = 1.0F, b = 0.0F, c = 0.0F, d = 1.0F, tx = 0.0F, ty = 0.0F;
+
+  static Affine translate(float x, float y) { return {1.0F, 0.0F, 0.0F, 1.0F, x, y}; }
+  static Affine rotate(float degrees);
+  static Affine scale(float sx, float sy) { return {sx, 0.0F, 0.0F, sy, 0.0F, 0.0F}; }
+  // This map applied after `inner`.
+  Affine then(const Affine& inner) const;
+  Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+};
+
+// What the pointer and keyboard are doing, for the looks that depend on it.
+struct Interaction {
+  const platform::Component* pressed = nullptr;
+  const platform::TextInput* focused = nullptr;
+  const platform::Dropdown* open_dropdown = nullptr;
+  double seconds = 0.0;  // wall-clock, for the caret's blink
+};
+
+// A raycast target as drawn: the object that was hit, the button, text input or drop-down it
+// (or its nearest ancestor) carries, and its box in drawable pixels.
+struct Hit {
+  platform::Object* object = nullptr;
+  platform::Component* target = nullptr;
+  PixelRect rect;
+  // An entry of an open drop-down's list, or -1.
+  int option = -1;
+};
+
+class Painter {
+ public:
+  Painter(SDL_Renderer* renderer, Fonts& fonts);
+  ~Painter();
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
+
+  // Top-level objects drawn after every other one, in this order: overlay panels stay above
+  // objects the game makes at run time at the top level (dealt cards, celebrations).
+  void set_front_roots(std::vector<std::string> names) { front_roots_ = std::move(names); }
+
+  // Clears the drawable and draws the roots into the layout's viewport.
+  void paint(const std::vector<platform::Object*>& roots, const Layout& layout,
+             const Interaction& interaction);
+
+  // Raycast targets of the last paint, in draw order (the last one is on top).
+  const std::vector<Hit>& hits() const { return hits_; }
+  // The topmost hit under a drawable pixel, or nullptr.
+  const Hit* hit_at(Point pixel) const;
+
+  // Makes the pictures ready before they are first needed, so play does not stall on them.
+  void preload(const std::vector<std::string>& names);
+  std::size_t texture_count() const { return pictures_.size() + texts_.size(); }
+
+ private:
+  struct Texture;
+  struct State;
+
+  Texture& picture(std::string_view name);
+  Texture* text(const std::string& text, Face face, int pixel_size, int wrap_width);
+  void draw_object(platform::Object& object, const State& parent);
+  void draw_visuals(platform::Object& object, const State& state);
+  void draw_glow(const State& state, float w, float h, const SDL_Color& color);
+  void draw_card(platform::Object& object, const State& state, float w, float h);
+  void draw_text(const std::string& text, const State& state, float w, float h, float font_size,
+                 SDL_Color color, int align);
+  void draw_dropdown_list(const platform::Dropdown& dropdown, platform::Object& object, const State& state,
+                          float w, float h);
+  // A textured (or, with no texture, flat) rectangle [x0, x1] x [y0, y1] in the state's space.
+  void quad(SDL_Texture* texture, const Affine& map, float x0, float y0, float x1, float y1, float u0,
+            float v0, float u1, float v1, SDL_Color color);
+  void image(Texture& texture, const Affine& map, float w, float h, SDL_Color color, float fill,
+             int fill_kind);
+  void record_hit(platform::Object& object, const Affine& map, float w, float h, int option = -1);
+  PixelRect pixel_box(const Affine& map, float x0, float y0, float x1, float y1) const;
+  void sweep_texts();
+
+  SDL_Renderer* renderer_;
+  Fonts& fonts_;
+  std::vector<std::string> front_roots_;
+  std::map<std::string, std::unique_ptr<Texture>, std::less<>> pictures_;
+  std::map<std::tuple<std::string, int, int, int>, std::unique_ptr<Texture>> texts_;
+  std::vector<Hit> hits_;
+  std::vector<SDL_Vertex> vertices_;
+  const Layout* layout_ = nullptr;
+  Interaction interaction_;
+  std::uint64_t frame_ = 0;
+};
+
+}  // namespace frontend
