@@ -49,6 +49,8 @@ constexpr float kJokerChosen = 0.8F;
 constexpr float kEffectStay = 1.0F;
 constexpr float kEffectOut = 1.2F;
 static_assert(kEffectOut - 0.25F >= kEffectStay - 0.1F);
+// Nor does play come back while a card dealt during the effect is still on its way.
+static_assert(kEffectStay - 0.1F >= kDeal);
 }  // namespace timing
 
 constexpr platform::Vec3 kDeckPlace{0.0F, 250.0F, 0.0F};
@@ -87,13 +89,16 @@ class OfferHold : public platform::Component {
 std::shared_ptr<const platform::AnimatorController> card_controller() {
   static const auto controller = [] {
     auto made = std::make_shared<platform::AnimatorController>();
-    // The buttons hide before the judgement and come back after the outcome; Die retires the face.
+    // The buttons hide before the judgement and come back as the outcome starts, the frame after
+    // the judgement; Die retires the face. Giving play back any later would let a card that was
+    // answered early (the return to higher-or-lower shows its buttons at the judgement) show the
+    // buttons again while the next card is still on its way.
     made->states = {
         {"Deal", timing::kDeal, false, {{0.0F, "DisableButtons"}, {timing::kDeal, "CheckResult"}}},
         {"Waiting", 1.0F, true, {}},
-        {"Right", timing::kOutcome, false, {}},
-        {"Wrong", timing::kOutcome * 1.3F, false, {}},
-        {"ToArchive", timing::kToArchive, false, {{0.0F, "EnableButtons"}, {timing::kToArchive, "Die"}}},
+        {"Right", timing::kOutcome, false, {{0.0F, "EnableButtons"}}},
+        {"Wrong", timing::kOutcome * 1.3F, false, {{0.0F, "EnableButtons"}}},
+        {"ToArchive", timing::kToArchive, false, {{timing::kToArchive, "Die"}}},
     };
     made->entry = "Deal";
     made->transitions = {

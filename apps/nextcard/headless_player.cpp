@@ -110,7 +110,24 @@ std::string HeadlessPlayer::answer_for(const std::string& mode) const {
 
 bool HeadlessPlayer::choose_joker() {
   platform::Object* panel = find(scenes::game_objects::kJokerPanel);
-  if (panel == nullptr) return false;
+  if (panel == nullptr) {
+    offer_shown_ = false;
+    return false;
+  }
+  // Once the jokers can be pressed, say what they are: their modes and shield counts are dealt.
+  if (!offer_shown_) {
+    std::string dealt;
+    for (platform::Object* child : panel->children()) {
+      const auto* joker = child->get<Joker>();
+      if (joker == nullptr || pressable(child) == nullptr || joker->jokerType == nullptr) continue;
+      dealt += dealt.empty() ? "" : ", ";
+      dealt += joker->jokerType->isModeChanger ? "mode " + joker->mode
+                                               : "shield " + std::to_string(joker->jokerType->roleNumber);
+    }
+    if (dealt.empty()) return true;
+    offer_shown_ = true;
+    say("  jokers dealt: " + dealt);
+  }
   for (platform::Object* child : panel->children()) {
     auto* joker = child->get<Joker>();
     platform::Button* button = pressable(child);

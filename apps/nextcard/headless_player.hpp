@@ -59,6 +59,7 @@ class HeadlessPlayer {
   std::vector<RunRecord> records_;
   bool finished_ = false;
   bool run_closed_ = false;
+  bool offer_shown_ = false;
   const CardType* face_up_ = nullptr;
   const CardType* dealt_ = nullptr;
   std::string mode_ = "higherlower";

@@ -499,5 +499,42 @@ TEST_F(GameSceneTest, DefeatShowsTheRunResult) {
   EXPECT_EQ(score().topRankGloballyGoal, 4);
   EXPECT_TRUE(wait_for_answer_buttons());
 }
+
+// The return to higher-or-lower shows its buttons at the judgement, while the judged card still
+// plays its outcome. An answer given at once deals a card whose way must not be interrupted by
+// the older card giving play back, or a second answer would be judged in its place.
+TEST_F(GameSceneTest, AnswerAtTheReturnToHigherLowerIsJudgedAlone) {
+  start(61);
+  ASSERT_TRUE(wait_for_answer_buttons());
+  EventBroker::CallChangeGameMode("redblack");
+  for (int special = 1; special <= 2; ++special) ASSERT_TRUE(answer(true).has("ScoreSet 1"));
+  ASSERT_TRUE(wait_for_answer_buttons());
+  const CardType& third = peek_next_card();
+  press(RightButton("redblack", *deck().SelectedCard, third));
+  std::size_t mark = traffic.mark();
+  ASSERT_TRUE(step_until([&] {
+    const auto since = traffic.since(mark);
+    return std::find(since.begin(), since.end(), "ChangeGameMode higherlower") != since.end();
+  }));
+  ASSERT_TRUE(pressable("Higher")) << "the return shows the higher-or-lower pair at once";
+
+  const CardType& next = peek_next_card();
+  const std::string button = RightButton("higherlower", third, next);
+  mark = traffic.mark();
+  press(button);
+  for (int frame = 0; frame < 120; ++frame) {
+    engine_->step(kFrame);
+    const auto since = traffic.since(mark);
+    if (std::find(since.begin(), since.end(), "CheckResult") != since.end()) break;
+    ASSERT_EQ(shown_buttons(), std::vector<std::string>{})
+        << "shown while the card is on its way, frame " << frame;
+  }
+  const auto judged = traffic.since(mark);
+  EXPECT_EQ(std::count(judged.begin(), judged.end(), "CheckResult"), 1);
+  EXPECT_NE(std::find(judged.begin(), judged.end(), "ScoreSet 1"), judged.end())
+      << ::testing::PrintToString(judged);
+  EXPECT_EQ(score().scoreAmount, 4);
+  EXPECT_TRUE(answer(true).has("ScoreSet 1"));
+}
 }  // namespace
 }  // namespace game_test
