@@ -65,6 +65,11 @@ Store::Store(const std::filesystem::path& data_dir, Durability durability) : fil
   writer_db_->exec("PRAGMA foreign_keys = ON");
   migrate(*writer_db_);
   writer_ = std::make_unique<WriteQueries>(*writer_db_, last_sequence(*writer_db_));
+  begin_ = writer_db_->prepare("BEGIN IMMEDIATE");
+  savepoint_ = writer_db_->prepare("SAVEPOINT job");
+  rollback_to_ = writer_db_->prepare("ROLLBACK TO job");
+  release_ = writer_db_->prepare("RELEASE job");
+  commit_ = writer_db_->prepare("COMMIT");
   thread_ = std::thread([this] { write_loop(); });
 }
 
@@ -112,9 +117,9 @@ void Store::run_batch(std::vector<WriteJob>& batch) {
   std::vector<bool> ran(batch.size(), false);
   bool committed = false;
   try {
-    writer_db_->exec("BEGIN IMMEDIATE");
+    begin_.reset().run();
     for (std::size_t i = 0; i < batch.size(); ++i) {
-      writer_db_->exec("SAVEPOINT job");
+      savepoint_.reset().run();
       bool keep = false;
       try {
         keep = batch[i].run(*writer_);
@@ -122,10 +127,10 @@ void Store::run_batch(std::vector<WriteJob>& batch) {
       } catch (const std::exception&) {
         keep = false;
       }
-      if (!keep) writer_db_->exec("ROLLBACK TO job");
-      writer_db_->exec("RELEASE job");
+      if (!keep) rollback_to_.reset().run();
+      release_.reset().run();
     }
-    writer_db_->exec("COMMIT");
+    commit_.reset().run();
     committed = true;
   } catch (const std::exception&) {
     try {

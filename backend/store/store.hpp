@@ -86,6 +86,12 @@ class Store {
   std::filesystem::path file_;
   std::unique_ptr<Database> writer_db_;
   std::unique_ptr<WriteQueries> writer_;
+  // The batch's transaction statements, prepared once: every job pays for a savepoint.
+  Statement begin_;
+  Statement savepoint_;
+  Statement rollback_to_;
+  Statement release_;
+  Statement commit_;
 
   std::mutex readers_mutex_;
   std::vector<std::unique_ptr<Reader>> idle_readers_;
