@@ -57,6 +57,21 @@ TEST_F(ConnectionContract, SeveralRequestsOnOneConnection) {
   EXPECT_EQ(raw_json(second)["data"]["Leaderboard"][0]["StatValue"], 3) << second;
 }
 
+TEST_F(ConnectionContract, ClosesWhenTheClientAsks) {
+  start();
+  for (const std::string& request :
+       {std::string("POST /Client/LoginWithCustomID HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"),
+        std::string("POST /Client/LoginWithCustomID HTTP/1.0\r\nHost: x\r\n")}) {
+    SCOPED_TRACE(request);
+    RawConnection connection(endpoint_);
+    connection.send(request + "Content-Length: " + std::to_string(kLogin.size()) + "\r\n\r\n" + kLogin);
+    std::string response = connection.read_response();
+    EXPECT_EQ(raw_status(response), 200) << response;
+    EXPECT_TRUE(raw_json(response)["data"]["SessionTicket"].is_string()) << response;
+    EXPECT_TRUE(connection.closed_by_server());
+  }
+}
+
 struct BadRequest {
   const char* name;
   std::string bytes;

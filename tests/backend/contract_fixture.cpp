@@ -6,6 +6,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <map>
 #include <stdexcept>
 
 #include "wire/envelope.hpp"
@@ -32,8 +33,14 @@ void expect_error(const HttpResult& result, const std::string& operation, const 
   EXPECT_EQ(result.status, expected.status) << result.body;
   ASSERT_TRUE(result.json.is_object()) << result.body;
   EXPECT_EQ(result.json.value("code", 0), expected.status) << result.body;
-  EXPECT_EQ(result.json.value("status", ""), wire::http_status_text(static_cast<int>(expected.status)))
-      << result.body;
+  const std::map<long, std::string> status_text{{400, "BadRequest"},       {401, "Unauthorized"},
+                                                {403, "Forbidden"},        {404, "NotFound"},
+                                                {405, "MethodNotAllowed"}, {429, "TooManyRequests"}};
+  auto text = status_text.find(expected.status);
+  ASSERT_NE(text, status_text.end()) << "no status text known for " << expected.status;
+  EXPECT_EQ(result.json.value("status", ""), text->second) << result.body;
+  EXPECT_EQ(result.headers.count("content-type") ? result.headers.at("content-type") : "",
+            "application/json; charset=utf-8");
   EXPECT_EQ(result.json.value("error", ""), expected.error) << result.body;
   EXPECT_EQ(result.json.value("errorCode", 0), expected.error_code) << result.body;
   EXPECT_FALSE(result.json.contains("data")) << result.body;

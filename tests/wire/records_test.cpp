@@ -108,6 +108,8 @@ struct BadInput {
   const char* field;
 };
 
+void PrintTo(const BadInput& bad, std::ostream* out) { *out << bad.name; }
+
 class RequestDecodeFailure : public testing::TestWithParam<BadInput> {};
 
 TEST_P(RequestDecodeFailure, NamesTheWrongField) {
