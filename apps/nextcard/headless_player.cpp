@@ -128,15 +128,24 @@ bool HeadlessPlayer::choose_joker() {
     offer_shown_ = true;
     say("  jokers dealt: " + dealt);
   }
+  // With no shield in hand a shield is worth more than a mode; otherwise take the first joker.
+  Joker* chosen = nullptr;
+  platform::Button* chosen_button = nullptr;
   for (platform::Object* child : panel->children()) {
     auto* joker = child->get<Joker>();
     platform::Button* button = pressable(child);
     if (joker == nullptr || button == nullptr) continue;
-    button->press();
-    say("  joker chosen: " + (joker->mtlText != nullptr ? joker->mtlText->text : std::string("?")));
-    return true;
+    const bool shield = joker->jokerType != nullptr && !joker->jokerType->isModeChanger;
+    if (chosen == nullptr || (shield && shields_ == 0)) {
+      chosen = joker;
+      chosen_button = button;
+      if (shield && shields_ == 0) break;
+    }
   }
-  return true;  // an offer is open: wait for its jokers
+  if (chosen == nullptr) return true;  // an offer is open: wait for its jokers
+  chosen_button->press();
+  say("  joker chosen: " + (chosen->mtlText != nullptr ? chosen->mtlText->text : std::string("?")));
+  return true;
 }
 
 bool HeadlessPlayer::answer() {
