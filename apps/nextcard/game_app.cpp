@@ -28,7 +28,7 @@ bool parse_int(const char* text, long low, long high, long& value) {
 const char* game_usage() {
   return "usage: nextcard [--headless] [--runs N] [--seed S] [--backend URL] [--data-dir DIR]\n"
          "                [--screenshot FILE [--screenshot-frames N] [--layout-dump FILE]]\n"
-         "                [--max-frames N] [--window-size WxH]\n"
+         "                [--max-frames N] [--window-size WxH] [--autoplay]\n"
          "  --headless        play runs without a window, printing every deal and answer\n"
          "  --runs N          runs to play headless (default 1)\n"
          "  --seed S          seed of the random source (default: from the clock)\n"
@@ -40,6 +40,7 @@ const char* game_usage() {
          "  --layout-dump FILE after the screenshot frame, write each drawn button's name and\n"
          "                    window rectangle to FILE as JSON lines\n"
          "  --max-frames N    stop after N frames\n"
+         "  --autoplay        the window plays by itself, as --headless does\n"
          "  --window-size WxH window size in screen points (default: fits the display)\n";
 }
 
@@ -77,6 +78,8 @@ std::optional<GameOptions> parse_game_options(int argc, const char* const* argv,
       if (value == nullptr) return needs("a file name");
       options.screenshot = value;
       ++i;
+    } else if (flag == "--autoplay") {
+      options.autoplay = true;
     } else if (flag == "--max-frames") {
       if (value == nullptr || !parse_int(value, 1, 2'000'000'000, number))
         return needs("a number of frames from 1");

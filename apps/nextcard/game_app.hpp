@@ -31,6 +31,9 @@ struct GameOptions {
   int screenshot_frames = 0;
   // Window: after the screenshot frame, each drawn button's name and rectangle as JSON lines.
   std::string layout_dump;
+  // Window: the headless player's strategy presses the buttons (a demonstration, and a way to
+  // take screenshots mid-run).
+  bool autoplay = false;
   // Window size in screen points; 0 fits the display.
   int window_width = 0;
   int window_height = 0;

@@ -12,6 +12,7 @@
 #include "frontend/art/picture_book.hpp"
 #include "frontend/sdl/painter.hpp"
 #include "frontend/sdl/window.hpp"
+#include "headless_player.hpp"
 #include "online/http_backend.hpp"
 #include "scenes/game_scene.hpp"
 #include "scenes/start_scene.hpp"
@@ -75,6 +76,8 @@ int run_window_game(const GameOptions& options) {
     engine.set_backend(&client);
     register_game_scenes(engine);
 
+    std::unique_ptr<HeadlessPlayer> player;
+    if (options.autoplay) player = std::make_unique<HeadlessPlayer>(1'000'000, nullptr);
     bool open = true;
     bool drawing = true;
     int frames = 0;
@@ -83,6 +86,7 @@ int run_window_game(const GameOptions& options) {
     });
     engine.add_frame_end_hook([&] {
       if (!drawing) return;
+      if (player) player->on_frame();
       window->draw(engine.objects());
       ++frames;
       if (!options.screenshot.empty() && frames == options.screenshot_frames) {

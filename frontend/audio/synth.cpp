@@ -229,32 +229,33 @@ std::vector<float> synthesize(std::string_view name) {
 }
 
 std::vector<std::uint8_t> wav_bytes(const std::vector<float>& samples, int sample_rate) {
-  std::vector<std::uint8_t> out;
-  const auto put32 = [&out](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-  };
-  const auto put16 = [&out](std::uint16_t v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8U));
-  };
-  const auto tag = [&out](const char* four) { out.insert(out.end(), four, four + 4); };
   const auto data_size = static_cast<std::uint32_t>(samples.size() * 2U);
+  // Sized once and written by index: the 44-byte header, then the samples.
+  std::vector<std::uint8_t> out(44U + data_size);
+  std::size_t at = 0;
+  const auto put = [&out, &at](std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out[at++] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  const auto tag = [&out, &at](const char* four) {
+    for (int i = 0; i < 4; ++i) out[at++] = static_cast<std::uint8_t>(four[i]);
+  };
   tag("RIFF");
-  put32(36U + data_size);
+  put(36U + data_size, 4);
   tag("WAVE");
   tag("fmt ");
-  put32(16);
-  put16(1);  // PCM
-  put16(1);  // mono
-  put32(static_cast<std::uint32_t>(sample_rate));
-  put32(static_cast<std::uint32_t>(sample_rate) * 2U);
-  put16(2);
-  put16(16);
+  put(16, 4);
+  put(1, 2);  // PCM
+  put(1, 2);  // mono
+  put(static_cast<std::uint32_t>(sample_rate), 4);
+  put(static_cast<std::uint32_t>(sample_rate) * 2U, 4);
+  put(2, 2);
+  put(16, 2);
   tag("data");
-  put32(data_size);
+  put(data_size, 4);
   for (const float sample : samples) {
-    put16(static_cast<std::uint16_t>(
-        static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0F, 1.0F) * 32767.0F))));
+    put(static_cast<std::uint16_t>(
+            static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0F, 1.0F) * 32767.0F))),
+        2);
   }
   return out;
 }
