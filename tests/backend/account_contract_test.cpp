@@ -195,6 +195,26 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"TwoFourByteCharacters", "\xF0\x9F\x83\x8F\xF0\x9F\x83\x8F", false}),
     [](const auto& test) { return std::string(test.param.name); });
 
+TEST_F(AccountContract, NamesComeBackExactly) {
+  start();
+  Login player = login("device-1");
+  post_statistics(player.ticket, {{"HighScore", 1}});
+  for (const std::string& name :
+       {std::string("O'Brien \"Bob\""), std::string("\xE5\x90\x8D\xE5\x89\x8D\xE3\x81\xA7"),
+        std::string("a\0bc", 4), std::string("<b>Bold</b>; DROP TABLE"), std::string("  spaced  ")}) {
+    SCOPED_TRACE(name);
+    HttpResult result = rename(player.ticket, name);
+    ASSERT_EQ(result.status, 200) << result.body;
+    EXPECT_EQ(result.json["data"]["DisplayName"], name);
+    EXPECT_EQ(profile(player.ticket, std::nullopt).json["data"]["PlayerProfile"]["DisplayName"], name);
+    EXPECT_EQ(
+        account_info(player.ticket, std::nullopt).json["data"]["AccountInfo"]["TitleInfo"]["DisplayName"],
+        name);
+    EXPECT_EQ(leaderboard(player.ticket, "HighScore", 0, 1).json["data"]["Leaderboard"][0]["DisplayName"],
+              name);
+  }
+}
+
 TEST_F(AccountContract, TakenNameIsRefusedAndTheOldNameKept) {
   start();
   Login anna = login("device-anna");
