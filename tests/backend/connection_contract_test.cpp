@@ -122,7 +122,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadRequest{
             "DeclaredBodyOverTheLimit",
             "POST /Client/UpdatePlayerStatistics HTTP/1.1\r\nHost: x\r\nContent-Length: 10000000\r\n\r\n{",
-            true}),
+            true},
+        BadRequest{
+            "ChunkedBodyOverTheLimit",
+            "POST /Client/UpdatePlayerStatistics HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
+            "10000\r\n" +
+                std::string(0x10000, ' ') + "\r\n10\r\n" + std::string(16, ' ') + "\r\n0\r\n\r\n",
+            false},
+        BadRequest{"HeadersOverTheLimit",
+                   "POST /Client/GetAccountInfo HTTP/1.1\r\nHost: x\r\nX-Padding: " +
+                       std::string(20000, 'p') + "\r\nContent-Length: 2\r\n\r\n{}",
+                   false}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ConnectionContract, ClientThatHangsUpMidRequest) {

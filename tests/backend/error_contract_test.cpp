@@ -228,6 +228,11 @@ TEST_F(ErrorAnswers, BodyOverTheLimit) {
   HttpResult result = client_->send("POST", "/Client/UpdatePlayerStatistics", body, player.ticket);
   expect_error(result, "UpdatePlayerStatistics",
                invalid("UpdatePlayerStatistics", "body", "must be at most 4096 bytes"));
+  // Far over the limit, so most of the body is still unsent when the answer comes.
+  std::string huge = R"({"Statistics":[],"Padding":")" + std::string(4 << 20, 'x') + "\"}";
+  HttpResult huge_result = client_->send("POST", "/Client/UpdatePlayerStatistics", huge, player.ticket);
+  expect_error(huge_result, "UpdatePlayerStatistics",
+               invalid("UpdatePlayerStatistics", "body", "must be at most 4096 bytes"));
   // At the limit exactly it is served.
   std::string head = R"({"Statistics":[{"StatisticName":"HighScore","Value":7}],"Padding":")";
   std::string fitting = head + std::string(settings_.body_limit - head.size() - 2, 'x') + "\"}";
