@@ -293,7 +293,10 @@ void Painter::draw_object(platform::Object& object, const State& parent) {
   if (state.alpha <= 0.004F) return;
   state.turn = std::min(parent.turn, look.turn);
   state.spread = look.spread;
-  if (const auto* button = object.get<platform::Button>()) {
+  // A button shows its state on its own picture; a card that takes taps (a joker) keeps its
+  // face and shows its state through its clip.
+  if (const auto* button = object.get<platform::Button>();
+      button != nullptr && object.get<platform::Image>() != nullptr) {
     if (!button->interactable) {
       state.grey = std::max(state.grey, 0.75F);
       state.shade *= 0.8F;

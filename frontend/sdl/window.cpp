@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "engine/node.hpp"
@@ -70,6 +71,16 @@ Window::Window(const WindowOptions& options) {
                              "); is DISPLAY set? `nextcard --headless` plays without a window");
   }
   sdl_ = std::make_unique<Sdl>();
+  // Without a display SDL falls back to drawing off screen; a player would see nothing, so only
+  // a hidden window or an explicitly chosen driver (screenshots without a display) may use it.
+  const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (!options.hidden && (chosen == nullptr || *chosen == '\0') &&
+      (driver == "offscreen" || driver == "dummy")) {
+    throw std::runtime_error(
+        "no display to open the window on (DISPLAY is not set); `nextcard --headless` "
+        "plays without one");
+  }
   int width = options.width;
   int height = options.height;
   if (width <= 0 || height <= 0) {
