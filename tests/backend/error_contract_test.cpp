@@ -1,6 +1,8 @@
 // The error answers: for each failure its HTTP status, error name and number, and the report
 // text a client builds from it; tickets missing, forged and expired; bodies that are no JSON,
 // of the wrong types, out of range or too large; paths and methods that are no operation.
+#include <algorithm>
+
 #include "tests/backend/contract_fixture.hpp"
 
 namespace backend::testing {
@@ -43,6 +45,15 @@ TEST_P(ErrorContract, AnswersTheErrorEnvelope) {
   }
   HttpResult result = client_->send("POST", "/Client/" + c.operation, c.body, ticket);
   expect_error(result, c.operation, c.expected);
+  // The refusal is logged under its operation, with no ticket in the line.
+  std::string logged = "op=" + c.operation + " status=" + std::to_string(c.expected.status) +
+                       " error=" + c.expected.error + " ";
+  std::vector<std::string> lines = log_lines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [&](const std::string& line) { return line.find(logged) != std::string::npos; }),
+            1)
+      << logged;
+  for (const std::string& line : lines) EXPECT_EQ(line.find(player.ticket), std::string::npos) << line;
 
   // Nothing changed: the player's records are as before.
   Login again = login("device-1");
