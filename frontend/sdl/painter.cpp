@@ -141,6 +141,31 @@ PixelRect Painter::pixel_box(const Affine& map, float x0, float y0, float x1, fl
 void Painter::quad(SDL_Texture* texture, const Affine& map, float x0, float y0, float x1, float y1, float u0,
                    float v0, float u1, float v1, SDL_Color color) {
   if (color.a == 0) return;
+  if (std::abs(map.b) < 1e-5F && std::abs(map.c) < 1e-5F && map.a > 0.0F && map.d > 0.0F) {
+    // Upright and unturned: a plain copy, which every renderer (the software one above all)
+    // does much faster than general geometry.
+    const Point top_left = layout_->to_pixels(map.apply({x0, y1}));
+    const Point bottom_right = layout_->to_pixels(map.apply({x1, y0}));
+    const SDL_FRect dst{top_left.x, top_left.y, bottom_right.x - top_left.x, bottom_right.y - top_left.y};
+    if (dst.w <= 0.0F || dst.h <= 0.0F) return;
+    if (texture == nullptr) {
+      SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+      SDL_RenderFillRectF(renderer_, &dst);
+      return;
+    }
+    int tw = 0;
+    int th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    const int sx = static_cast<int>(std::lround(u0 * static_cast<float>(tw)));
+    const int sy = static_cast<int>(std::lround(v0 * static_cast<float>(th)));
+    const SDL_Rect src{sx, sy, static_cast<int>(std::lround(u1 * static_cast<float>(tw))) - sx,
+                       static_cast<int>(std::lround(v1 * static_cast<float>(th))) - sy};
+    if (src.w <= 0 || src.h <= 0) return;
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    SDL_RenderCopyF(renderer_, texture, &src, &dst);
+    return;
+  }
   // Logical y grows upwards and texture v downwards: the top edge (y1) takes v0.
   const Point corners[4] = {{x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}};
   const SDL_FPoint uvs[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
