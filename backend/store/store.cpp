@@ -22,13 +22,22 @@ std::uint64_t last_sequence(Database& db) {
   return static_cast<std::uint64_t>(s.column_int64(0));
 }
 
+// Readers map the file rather than copy pages into a small cache of their own: on a large
+// board every profile lookup lands on a different page, and a mapping shares the system's page
+// cache among all readers without a system call per page.
+constexpr const char* kReaderMapping = "PRAGMA mmap_size = 4294967296";
+// The writer keeps a larger cache of its own, so the pages that posts touch stay at hand.
+constexpr const char* kWriterCache = "PRAGMA cache_size = -65536";
+
 }  // namespace
 
 Store::Reader::Reader(const std::filesystem::path& file)
     : db(file, Database::Mode::ReadOnly),
       queries(db),
       begin(db.prepare("BEGIN")),
-      commit(db.prepare("COMMIT")) {}
+      commit(db.prepare("COMMIT")) {
+  db.exec(kReaderMapping);
+}
 
 Store::Lease::Lease(Store& owner) : store(owner) {
   {
@@ -63,6 +72,7 @@ Store::Store(const std::filesystem::path& data_dir, Durability durability) : fil
   writer_db_->exec(durability == Durability::Full ? "PRAGMA synchronous = FULL"
                                                   : "PRAGMA synchronous = NORMAL");
   writer_db_->exec("PRAGMA foreign_keys = ON");
+  writer_db_->exec(kWriterCache);
   migrate(*writer_db_);
   writer_ = std::make_unique<WriteQueries>(*writer_db_, last_sequence(*writer_db_));
   begin_ = writer_db_->prepare("BEGIN IMMEDIATE");
