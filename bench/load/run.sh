@@ -50,12 +50,13 @@ if ((NPROC >= 4)); then
   SERVER_CPUS="0-$SERVER_THREADS"
   CLIENT_CPUS="$((SERVER_THREADS + 1))-$((NPROC - 1))"
   WRK_THREADS=$((NPROC - SERVER_THREADS - 1))
-  pin_server() { taskset -c "$SERVER_CPUS" "$@"; }
-  pin_client() { taskset -c "$CLIENT_CPUS" "$@"; }
+  # taskset runs the program in its own process, so $! of a background run is the program.
+  PIN_SERVER=(taskset -c "$SERVER_CPUS")
+  PIN_CLIENT=(taskset -c "$CLIENT_CPUS")
 else
   WRK_THREADS=2
-  pin_server() { "$@"; }
-  pin_client() { "$@"; }
+  PIN_SERVER=()
+  PIN_CLIENT=()
 fi
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/nextcard-load.XXXXXX")
@@ -71,7 +72,7 @@ trap cleanup EXIT
 # start_server N: seeds and starts load-server; sets URL, TICKET_FILE, SEED_S, REBUILD_S.
 start_server() {
   local n=$1 dir=$WORK/data-$1
-  pin_server "$LOAD_SERVER" --data-dir "$dir" --players "$n" --tickets "$TICKETS" --threads "$SERVER_THREADS" \
+  "${PIN_SERVER[@]}" "$LOAD_SERVER" --data-dir "$dir" --players "$n" --tickets "$TICKETS" --threads "$SERVER_THREADS" \
     > "$WORK/server-$n.out" 2> "$WORK/server-$n.log" &
   SERVER_PID=$!
   while ! grep -q '^listening:' "$WORK/server-$n.out"; do
@@ -101,7 +102,7 @@ load() {
   local name=$1 script=$2
   shift 2
   local out=$WORK/wrk-$name.txt
-  pin_client wrk -t"$WRK_THREADS" -c"$CONNECTIONS" -d"${DURATION}s" --latency -s "$HERE/$script" "$URL" -- "$@" \
+  "${PIN_CLIENT[@]}" wrk -t"$WRK_THREADS" -c"$CONNECTIONS" -d"${DURATION}s" --latency -s "$HERE/$script" "$URL" -- "$@" \
     > "$out"
   sed -n '/Latency Distribution/,/Requests\/sec/p' "$out"
   local line
@@ -152,12 +153,12 @@ HOT_LARGE=$(rank_ns "BM_Around10HotSet/$LARGE")
 say "redis-server and redis-benchmark on the same machine"
 REDIS_PORT=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])' \
   2> /dev/null || echo 6399)
-pin_server redis-server --port "$REDIS_PORT" --bind 127.0.0.1 --save '' --appendonly no \
+"${PIN_SERVER[@]}" redis-server --port "$REDIS_PORT" --bind 127.0.0.1 --save '' --appendonly no \
   > "$WORK/redis.log" 2>&1 &
 REDIS_PID=$!
 until redis-cli -p "$REDIS_PORT" ping > /dev/null 2>&1; do sleep 0.2; done
 redis_rate() { awk -F, 'NR == 2 {gsub(/"/, "", $2); printf "%.0f", $2}'; }
-REDIS_BENCH=(pin_client redis-benchmark -p "$REDIS_PORT" -c "$CONNECTIONS" -n 2000000 -r "$LARGE" --threads "$WRK_THREADS"
+REDIS_BENCH=("${PIN_CLIENT[@]}" redis-benchmark -p "$REDIS_PORT" -c "$CONNECTIONS" -n 2000000 -r "$LARGE" --threads "$WRK_THREADS"
   --csv)
 REDIS_ZADD=$("${REDIS_BENCH[@]}" -t zadd | tee "$WORK/redis-zadd.csv" | redis_rate)
 cat "$WORK/redis-zadd.csv"
