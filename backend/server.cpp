@@ -61,7 +61,7 @@ struct Server::Running {
   TitleSettings title;
   std::unique_ptr<store::Store> store;
   ranks::RankBoard ranks;
-  auth::TicketBook tickets;
+  auth::TicketBook tickets{kExpiredTicketMemory};
   std::unique_ptr<geo::CountryLocator> locator;
   std::unique_ptr<api::ApiContext> context;
   std::unique_ptr<api::Router> router;
@@ -104,7 +104,7 @@ Endpoint Server::start() {
   TimePoint now = run->clock();
   run->store->each_session(to_millis(now - kExpiredTicketMemory),
                            [&](std::string hash, std::int64_t player, std::int64_t expires_ms) {
-                             run->tickets.add(std::move(hash), player, from_millis(expires_ms));
+                             run->tickets.add(std::move(hash), player, from_millis(expires_ms), now);
                            });
 
   std::string country =

@@ -97,7 +97,7 @@ void login_with_custom_id(ApiContext& context, const Caller& caller, const json&
         if (state->not_found) {
           return reply(wire::make_error(ErrorCode::AccountNotFound, "User not found"));
         }
-        context.tickets.add(ticket->hash, state->account.id, expires);
+        context.tickets.add(ticket->hash, state->account.id, expires, context.clock());
         wire::LoginResult result;
         result.play_fab_id = state->account.play_fab_id;
         result.session_ticket = ticket->text;

@@ -1,5 +1,6 @@
 #include "backend/auth/ticket_book.hpp"
 
+#include <algorithm>
 #include <mutex>
 
 #include "backend/auth/crypto.hpp"
@@ -12,9 +13,14 @@ IssuedSecret issue_secret() {
   return {std::move(text), std::move(hash)};
 }
 
-void TicketBook::add(std::string hash, std::int64_t player, TimePoint expires) {
+void TicketBook::add(std::string hash, std::int64_t player, TimePoint expires, TimePoint now) {
+  constexpr std::size_t kMinimumSweepInterval = 1024;
   std::unique_lock lock(mutex_);
   tickets_[std::move(hash)] = Owner{player, expires};
+  // Sweeping once the book has had half its size in new tickets keeps each add O(1) amortised.
+  if (++adds_since_sweep_ >= std::max(kMinimumSweepInterval, tickets_.size() / 2)) {
+    forget_locked(now - expired_memory_);
+  }
 }
 
 TicketCheck TicketBook::check(std::string_view ticket, TimePoint now) const {
@@ -28,7 +34,12 @@ TicketCheck TicketBook::check(std::string_view ticket, TimePoint now) const {
 
 void TicketBook::forget_expired_before(TimePoint horizon) {
   std::unique_lock lock(mutex_);
+  forget_locked(horizon);
+}
+
+void TicketBook::forget_locked(TimePoint horizon) {
   std::erase_if(tickets_, [&](const auto& item) { return item.second.expires < horizon; });
+  adds_since_sweep_ = 0;
 }
 
 std::size_t TicketBook::size() const {

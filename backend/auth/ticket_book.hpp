@@ -3,6 +3,7 @@
 // records are committed. Thread-safe.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <shared_mutex>
 #include <string>
@@ -30,7 +31,13 @@ IssuedSecret issue_secret();
 
 class TicketBook {
  public:
-  void add(std::string hash, std::int64_t player, TimePoint expires);
+  // Tickets that expired longer than `expired_memory` ago are forgotten: they then answer
+  // "unknown" rather than "expired", and a long-running server does not grow with every login.
+  explicit TicketBook(std::chrono::hours expired_memory = std::chrono::hours(24 * 7))
+      : expired_memory_(expired_memory) {}
+
+  // Also sweeps out long-expired tickets now and then, at an amortised constant cost per add.
+  void add(std::string hash, std::int64_t player, TimePoint expires, TimePoint now);
   TicketCheck check(std::string_view ticket, TimePoint now) const;
   // Drops tickets that expired before `horizon`; later ones still answer "expired".
   void forget_expired_before(TimePoint horizon);
@@ -42,8 +49,12 @@ class TicketBook {
     TimePoint expires;
   };
 
+  void forget_locked(TimePoint horizon);
+
+  std::chrono::hours expired_memory_;
   mutable std::shared_mutex mutex_;
   std::unordered_map<std::string, Owner> tickets_;
+  std::size_t adds_since_sweep_ = 0;
 };
 
 }  // namespace backend::auth
