@@ -95,7 +95,11 @@ Endpoint Server::start() {
   std::size_t entries = 0;
   run->store->each_statistic([&](std::int64_t player, const store::StatisticRow& row) {
     run->ranks.index(row.name).upsert(player, row.value, row.reached);
-    ++entries;
+    // A large board takes seconds to load: say how far it got, so a slow start is not a hang.
+    constexpr std::size_t kProgressEvery = 500'000;
+    if (++entries % kProgressEvery == 0) {
+      run->log.line("ranks: loading, " + std::to_string(entries) + " entries so far");
+    }
   });
   run->log.line("ranks: loaded " + std::to_string(entries) + " entries of " +
                 std::to_string(run->ranks.statistic_count()) + " statistics in " +
