@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and starts the game on its embedded backend.
+# Installs what is missing, builds and starts the game in its window on its embedded backend.
 # Extra arguments go to the game (for example --headless --runs 3 --seed 7).
 set -euo pipefail
 cd "$(dirname "$0")/.."

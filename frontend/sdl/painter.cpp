@@ -141,7 +141,7 @@ PixelRect Painter::pixel_box(const Affine& map, float x0, float y0, float x1, fl
 void Painter::quad(SDL_Texture* texture, const Affine& map, float x0, float y0, float x1, float y1, float u0,
                    float v0, float u1, float v1, SDL_Color color) {
   if (color.a == 0) return;
-  if (std::abs(map.b) < 1e-5F && std::abs(map.c) < 1e-5F && map.a > 0.0F && map.d > 0.0F) {
+  if (plain_copies_ && std::abs(map.b) < 1e-5F && std::abs(map.c) < 1e-5F && map.a > 0.0F && map.d > 0.0F) {
     // Upright and unturned: a plain copy, which every renderer (the software one above all)
     // does much faster than general geometry.
     const Point top_left = layout_->to_pixels(map.apply({x0, y1}));

@@ -115,6 +115,9 @@ class Painter {
   const Layout* layout_ = nullptr;
   Interaction interaction_;
   std::uint64_t frame_ = 0;
+  // Upright quads go as plain copies: measured a little cheaper than geometry on the software
+  // renderer, and no dearer on the accelerated ones.
+  bool plain_copies_ = true;
 };
 
 }  // namespace frontend
