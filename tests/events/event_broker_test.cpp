@@ -37,7 +37,7 @@ std::string describe(const CardType& value) {
 template <class... Args>
 std::string describe_all(const Args&... args) {
   std::string text;
-  ((text += (text.empty() ? "" : " ") + describe(args)), ...);
+  ((text.append(text.empty() ? "" : " ").append(describe(args))), ...);
   return text;
 }
 
