@@ -1,0 +1,456 @@
+// The game's window as a player sees it: nextcard started on a virtual X display of the test's
+// own with the embedded backend and a fixed seed, read back from its screenshots and layout
+// dump, and pressed with a real pointer click through the X server.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frontend/layout.hpp"
+#include "tests/online/temp_dir.hpp"
+#include "tests/window/child_process.hpp"
+#include "tests/window/picture.hpp"
+#include "tests/window/virtual_display.hpp"
+
+#ifndef NEXTCARD_GAME_PROGRAM
+#error "NEXTCARD_GAME_PROGRAM must name the nextcard program"
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+#define WINDOW_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WINDOW_TEST_SANITIZED 1
+#endif
+#endif
+
+namespace window_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::uint32_t kSeed = 7;
+// A phone's shape in screen points, on a screen with room around it.
+constexpr int kWindowWidth = 432;
+constexpr int kWindowHeight = 936;
+constexpr int kScreenWidth = 480;
+constexpr int kScreenHeight = 1000;
+// The opening deal has long settled by this frame: log-in, the deal and the buttons shown.
+constexpr int kOpeningFrames = 180;
+// The run that is pressed ends at this frame: the press comes as soon as the buttons are on
+// the screen (a few hundred frames in), and the deal it starts takes about a hundred.
+constexpr int kPressedRunFrames = 720;
+// Only guards against a hung child; no result depends on them.
+constexpr auto kRunLimit = 180s;
+constexpr auto kScreenLimit = 90s;
+
+// Where the scene puts things, in the logical layout (1080 x 2340, origin at the centre, y up).
+struct LogicalBox {
+  float x, y, w, h;
+};
+// The archive row: five display slots, the face-up card on the right.
+constexpr int kArchiveSlots = 5;
+LogicalBox archive_slot(int index) {
+  return {-400.0F + 200.0F * static_cast<float>(index), -330.0F, 170.0F, 240.0F};
+}
+constexpr LogicalBox kScoreDigits{0.0F, 1000.0F, 360.0F, 150.0F};
+constexpr LogicalBox kTopThreeValues{0.0F, 830.0F, 1000.0F, 80.0F};
+
+Box to_pixels(const LogicalBox& logical, const Picture& picture, float inset = 0.0F) {
+  const frontend::Layout layout(picture.width(), picture.height());
+  const float w = logical.w * (1.0F - inset);
+  const float h = logical.h * (1.0F - inset);
+  const frontend::Point top_left = layout.to_pixels({logical.x - w * 0.5F, logical.y + h * 0.5F});
+  return {static_cast<int>(top_left.x), static_cast<int>(top_left.y), static_cast<int>(w * layout.scale()),
+          static_cast<int>(h * layout.scale())};
+}
+
+// The colours the checks tell apart.
+bool felt(const Rgb& c) { return c.g > c.r + 20 && c.g >= c.b; }
+// White, or the pale tint behind a court figure.
+bool card_face(const Rgb& c) { return std::min({c.r, c.g, c.b}) >= 150 && c.r + c.g + c.b >= 600; }
+bool red_ink(const Rgb& c) { return c.r >= 150 && c.g <= 90 && c.b <= 90 && c.r - c.g >= 100; }
+bool black_ink(const Rgb& c) {
+  return std::max({c.r, c.g, c.b}) <= 80 && std::abs(c.r - c.g) < 30 && std::abs(c.g - c.b) < 30;
+}
+bool button_orange(const Rgb& c) { return c.r >= 200 && c.g >= 120 && c.g <= 215 && c.b <= 120; }
+bool white_text(const Rgb& c) { return c.r >= 200 && c.g >= 200 && c.b >= 200; }
+
+struct Card {
+  std::string name;
+  int rank = 0;
+  bool red = false;
+};
+
+Card parse_card(const std::string& name) {
+  static const std::map<std::string, int> ranks = {
+      {"Ace", 1},   {"Two", 2},  {"Three", 3}, {"Four", 4},  {"Five", 5},   {"Six", 6},  {"Seven", 7},
+      {"Eight", 8}, {"Nine", 9}, {"Ten", 10},  {"Jack", 11}, {"Queen", 12}, {"King", 13}};
+  static const std::regex form("(\\w+) of (Clubs|Diamonds|Hearts|Spades)");
+  std::smatch match;
+  if (!std::regex_match(name, match, form) || !ranks.contains(match[1])) {
+    ADD_FAILURE() << "not a card: '" << name << "'";
+    return {name};
+  }
+  return {name, ranks.at(match[1]), match[2] == "Diamonds" || match[2] == "Hearts"};
+}
+
+// The first two cards the seed deals, as the headless player prints them: the same engine
+// and seed deal the same cards in the window.
+struct Deal {
+  Card opening;
+  Card second;
+};
+
+struct DrawnButton {
+  std::string name;
+  std::string path;
+  Box rect;
+  bool interactable = false;
+  bool on_top = false;
+};
+
+std::vector<DrawnButton> read_layout_dump(const std::filesystem::path& path) {
+  std::vector<DrawnButton> buttons;
+  std::istringstream lines(read_text(path));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty()) continue;
+    const auto json = nlohmann::json::parse(line, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+      ADD_FAILURE() << "layout dump line is no JSON object: " << line;
+      continue;
+    }
+    if (json.value("kind", "") != "button") continue;
+    DrawnButton button;
+    button.name = json.value("name", "");
+    button.path = json.value("path", "");
+    button.rect = {static_cast<int>(json.value("x", 0.0)), static_cast<int>(json.value("y", 0.0)),
+                   static_cast<int>(json.value("w", 0.0)), static_cast<int>(json.value("h", 0.0))};
+    button.interactable = json.value("interactable", false);
+    button.on_top = json.value("on_top", false);
+    buttons.push_back(button);
+  }
+  return buttons;
+}
+
+// The answer buttons drawn, by name.
+std::map<std::string, DrawnButton> answer_buttons(const std::vector<DrawnButton>& buttons) {
+  std::map<std::string, DrawnButton> answers;
+  for (const DrawnButton& button : buttons) {
+    if (button.path.find("/AnswerButtons/") != std::string::npos) answers[button.name] = button;
+  }
+  return answers;
+}
+
+std::vector<std::string> error_lines(const std::string& log) {
+  std::vector<std::string> errors;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    std::string lower = line;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    if (lower.find("error") != std::string::npos || lower.rfind("nextcard:", 0) == 0 ||
+        lower.rfind("[warning]", 0) == 0)
+      errors.push_back(line);
+  }
+  return errors;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+struct WindowGeometry {
+  std::string id;
+  Box box;
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(std::filesystem::exists(XVFB_PROGRAM) && std::filesystem::exists(XDOTOOL_PROGRAM))
+        << "the window tests need Xvfb and xdotool (" XVFB_PROGRAM ", " XDOTOOL_PROGRAM
+           "): run scripts/setup.sh";
+    try {
+      display_ = std::make_unique<VirtualDisplay>(XVFB_PROGRAM, kScreenWidth, kScreenHeight, scratch_.path());
+    } catch (const std::exception& failure) {
+      FAIL() << failure.what();
+    }
+  }
+
+  // The settings of every run: our display and nothing of the machine's, no sound card, and a
+  // data folder no earlier run has touched, so each run is a first start.
+  std::vector<std::string> game_environment(const std::string& run) {
+    std::vector<std::string> env = {"DISPLAY=" + display_->name(),
+                                    "XDG_DATA_HOME=" + (scratch_.path() / run / "data").string(),
+                                    "SDL_AUDIODRIVER=dummy",
+                                    "SDL_VIDEODRIVER=x11",
+                                    "WAYLAND_DISPLAY",
+                                    "XAUTHORITY"};
+#ifdef WINDOW_TEST_SANITIZED
+    // The GL driver allocates for the life of the process and is unloaded before the leak
+    // report, where no suppression can name it; SDL's own renderer draws without it. The
+    // session-bus library keeps its connection for the life of the process.
+    env.insert(env.end(),
+               {"SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0",
+                "LSAN_OPTIONS=print_suppressions=0:suppressions=" NEXTCARD_WINDOW_LSAN_SUPPRESSIONS});
+#endif
+    std::filesystem::create_directories(scratch_.path() / run / "data");
+    return env;
+  }
+
+  std::filesystem::path file(const std::string& run, const std::string& name) const {
+    return scratch_.path() / run / name;
+  }
+
+  std::vector<std::string> game_arguments(const std::string& run, int frames) const {
+    return {NEXTCARD_GAME_PROGRAM,
+            "--seed",
+            std::to_string(kSeed),
+            "--window-size",
+            std::to_string(kWindowWidth) + "x" + std::to_string(kWindowHeight),
+            "--screenshot",
+            file(run, "screen.png").string(),
+            "--screenshot-frames",
+            std::to_string(frames),
+            "--layout-dump",
+            file(run, "layout.jsonl").string()};
+  }
+
+  // Runs the game to its screenshot frame; checks that it ended cleanly.
+  void run_game(const std::string& run, int frames) {
+    const Finished finished =
+        run_to_end(game_arguments(run, frames), game_environment(run), scratch_.path() / run, kRunLimit);
+    check_clean_end(finished.exit, finished.err);
+  }
+
+  static void check_clean_end(const std::optional<Exit>& exit, const std::string& err) {
+    ASSERT_TRUE(exit.has_value()) << "nextcard did not end within " << kRunLimit.count() << " s\n" << err;
+    EXPECT_FALSE(exit->signalled) << describe(*exit) << "\n" << err;
+    EXPECT_EQ(exit->code, 0) << describe(*exit) << "\n" << err;
+    EXPECT_TRUE(error_lines(err).empty()) << "error lines in the log:\n" << joined(error_lines(err));
+  }
+
+  Picture screenshot(const std::string& run) const {
+    std::string error;
+    const std::optional<Picture> picture = read_png(file(run, "screen.png"), error);
+    if (!picture) {
+      ADD_FAILURE() << "no screenshot: " << error;
+      return {};
+    }
+    return *picture;
+  }
+
+  Deal headless_deal() {
+    const std::filesystem::path data = scratch_.path() / "headless";
+    std::filesystem::create_directories(data);
+    const Finished finished = run_to_end(
+        {NEXTCARD_GAME_PROGRAM, "--headless", "--seed", std::to_string(kSeed), "--data-dir", data.string()},
+        {}, data, kRunLimit);
+    EXPECT_TRUE(finished.exit && finished.exit->code == 0) << finished.err;
+    std::smatch opening;
+    std::smatch second;
+    static const std::regex opening_line("opening card ([A-Za-z ]+)");
+    static const std::regex second_line("deal 2: ([A-Za-z ]+)");
+    if (!std::regex_search(finished.out, opening, opening_line) ||
+        !std::regex_search(finished.out, second, second_line)) {
+      ADD_FAILURE() << "no opening and second deal in the headless play:\n" << finished.out;
+      return {};
+    }
+    return {parse_card(opening[1]), parse_card(second[1])};
+  }
+
+  // The game's window once it is mapped, and where it lies on the screen.
+  std::optional<WindowGeometry> find_window() {
+    const Finished found = run_to_end({XDOTOOL_PROGRAM, "search", "--sync", "--onlyvisible", "--name",
+                                       "^nextcard$", "getwindowgeometry", "--shell"},
+                                      {"DISPLAY=" + display_->name()}, scratch_.path(), kScreenLimit);
+    std::map<std::string, std::string> values;
+    std::istringstream lines(found.out);
+    for (std::string line; std::getline(lines, line);) {
+      const auto equals = line.find('=');
+      if (equals != std::string::npos) values[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    if (!found.exit || found.exit->code != 0 || !values.contains("WINDOW")) {
+      ADD_FAILURE() << "no nextcard window on " << display_->name() << " within " << kScreenLimit.count()
+                    << " s\n"
+                    << found.out << found.err;
+      return std::nullopt;
+    }
+    return WindowGeometry{values["WINDOW"],
+                          {std::stoi(values["X"]), std::stoi(values["Y"]), std::stoi(values["WIDTH"]),
+                           std::stoi(values["HEIGHT"])}};
+  }
+
+  // Waits, while the game runs, until the window's part of the screen passes `shown`. False
+  // when the game ends first or the limit passes.
+  template <typename Shown>
+  bool wait_for_screen(ChildProcess& game, const WindowGeometry& window, Shown shown) {
+    const auto deadline = std::chrono::steady_clock::now() + kScreenLimit;
+    while (game.running() && std::chrono::steady_clock::now() < deadline) {
+      if (shown(display_->screen().cut(window.box))) return true;
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  }
+
+  void click(const WindowGeometry& window, const Box& rect) {
+    const Finished clicked =
+        run_to_end({XDOTOOL_PROGRAM, "mousemove", "--window", window.id, std::to_string(rect.x + rect.w / 2),
+                    std::to_string(rect.y + rect.h / 2), "click", "1"},
+                   {"DISPLAY=" + display_->name()}, scratch_.path(), kScreenLimit);
+    ASSERT_TRUE(clicked.exit && clicked.exit->code == 0) << "xdotool click failed\n" << clicked.err;
+  }
+
+  online_test::TempDir scratch_;
+  std::unique_ptr<VirtualDisplay> display_;
+};
+
+// Checks that a button's rectangle from the dump is where a button is drawn: its face and
+// caption inside, the table's felt just outside.
+void expect_drawn_button(const Picture& picture, const DrawnButton& button) {
+  const Box& r = button.rect;
+  const Box inner{r.x + r.w / 10, r.y + r.h / 10, r.w * 8 / 10, r.h * 8 / 10};
+  EXPECT_GT(share(picture, inner, button_orange), 0.5) << button.name << " at " << describe(r);
+  EXPECT_GT(share(picture, inner, white_text), 0.03) << button.name << " has no caption at " << describe(r);
+  EXPECT_LT(share(picture, inner, felt), 0.05) << button.name << " at " << describe(r);
+  const Box above{r.x, r.y - 14, r.w, 8};
+  EXPECT_GT(share(picture, above, felt), 0.8)
+      << "the felt does not reach " << button.name << " at " << describe(r);
+}
+
+// A card face up: mostly the light face, with the ink of its suit's colour and none of the other.
+void expect_face_up(const Picture& picture, const Box& box, const Card& card, const std::string& where) {
+  EXPECT_GT(share(picture, box, card_face), 0.5) << where << ": no card face at " << describe(box);
+  const double red = share(picture, box, red_ink);
+  const double black = share(picture, box, black_ink);
+  const double own = card.red ? red : black;
+  const double other = card.red ? black : red;
+  EXPECT_GT(own, 0.01) << where << ": " << card.name << " shows no " << (card.red ? "red" : "black")
+                       << " ink at " << describe(box) << " (red " << red << ", black " << black << ")";
+  EXPECT_LT(other, own / 5) << where << ": " << card.name << " shows the other colour's ink at "
+                            << describe(box) << " (red " << red << ", black " << black << ")";
+}
+
+// A slot still showing a card's back: drawn over the felt, but no face.
+void expect_face_down(const Picture& picture, const Box& box, const std::string& where) {
+  EXPECT_LT(share(picture, box, card_face), 0.1) << where << ": a face at " << describe(box);
+  EXPECT_LT(share(picture, box, felt), 0.05) << where << ": nothing drawn at " << describe(box);
+}
+
+// Text over the felt.
+void expect_text(const Picture& picture, const Box& box, const std::string& what) {
+  const double text = share(picture, box, white_text);
+  EXPECT_GT(text, 0.02) << what << ": no text at " << describe(box);
+  EXPECT_LT(text, 0.5) << what << ": a block, not text, at " << describe(box);
+  EXPECT_GT(share(picture, box, felt), 0.3) << what << ": not on the table at " << describe(box);
+}
+
+TEST_F(WindowTest, OpeningDealShowsTheFaceUpCardTheModesAnswerButtonsAndTheScore) {
+  const Deal deal = headless_deal();
+  ASSERT_FALSE(HasFailure());
+  run_game("opening", kOpeningFrames);
+  ASSERT_FALSE(HasFatalFailure());
+  const Picture picture = screenshot("opening");
+  ASSERT_EQ(picture.width(), kWindowWidth);
+  ASSERT_EQ(picture.height(), kWindowHeight);
+
+  // The run opens in higher-or-lower: its two buttons and none of another mode's.
+  const std::vector<DrawnButton> buttons = read_layout_dump(file("opening", "layout.jsonl"));
+  const auto answers = answer_buttons(buttons);
+  std::vector<std::string> names;
+  for (const auto& [name, button] : answers) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Higher", "Lower"}));
+  for (const auto& [name, button] : answers) {
+    EXPECT_TRUE(button.interactable) << name;
+    EXPECT_TRUE(button.on_top) << name;
+    expect_drawn_button(picture, button);
+  }
+  ASSERT_EQ(answers.size(), 2U);
+  const Box& higher = answers.at("Higher").rect;
+  const Box& lower = answers.at("Lower").rect;
+  EXPECT_LT(higher.x + higher.w, lower.x) << "Higher lies left of Lower, apart";
+  EXPECT_EQ(higher.y, lower.y);
+
+  expect_face_up(picture, to_pixels(archive_slot(kArchiveSlots - 1), picture, 0.1F), deal.opening, "opening");
+  for (int slot = 0; slot < kArchiveSlots - 1; ++slot)
+    expect_face_down(picture, to_pixels(archive_slot(slot), picture, 0.1F), "slot " + std::to_string(slot));
+  expect_text(picture, to_pixels(kScoreDigits, picture), "score");
+  expect_text(picture, to_pixels(kTopThreeValues, picture), "top-three table");
+}
+
+TEST_F(WindowTest, PressingTheRightAnswerDealsTheNextCardIntoTheRowAndScoresIt) {
+  const Deal deal = headless_deal();
+  ASSERT_FALSE(HasFailure());
+  ASSERT_NE(deal.opening.rank, deal.second.rank) << "the seed's second card ties; neither answer is right";
+  const std::string answer = deal.second.rank > deal.opening.rank ? "Higher" : "Lower";
+
+  // Where the buttons are and what the screen shows before any press, from a run to the
+  // opening's end.
+  run_game("before", kOpeningFrames);
+  ASSERT_FALSE(HasFatalFailure());
+  const Picture before = screenshot("before");
+  const auto answers = answer_buttons(read_layout_dump(file("before", "layout.jsonl")));
+  ASSERT_TRUE(answers.contains(answer)) << answer << " is not drawn";
+  const Box pressed = answers.at(answer).rect;
+
+  const std::string run = "pressed";
+  ChildProcess game(game_arguments(run, kPressedRunFrames), game_environment(run), file(run, "out.txt"),
+                    file(run, "err.txt"));
+  const std::optional<WindowGeometry> window = find_window();
+  ASSERT_TRUE(window.has_value());
+  ASSERT_EQ(window->box.w, kWindowWidth);
+  ASSERT_EQ(window->box.h, kWindowHeight);
+  ASSERT_TRUE(wait_for_screen(
+      game, *window, [&](const Picture& screen) { return share(screen, pressed, button_orange) > 0.5; }))
+      << answer << " never came on the screen\n"
+      << read_text(file(run, "err.txt"));
+  click(*window, pressed);
+  ASSERT_FALSE(HasFatalFailure());
+  // The previous card moving along the row shows the deal ran before the screenshot frame.
+  const Box next_to_last = to_pixels(archive_slot(kArchiveSlots - 2), before, 0.1F);
+  EXPECT_TRUE(wait_for_screen(
+      game, *window, [&](const Picture& screen) { return share(screen, next_to_last, card_face) > 0.5; }))
+      << "no deal followed the press of " << answer << " before frame " << kPressedRunFrames;
+  const std::optional<Exit> exit = game.wait_for(kRunLimit);
+  check_clean_end(exit, read_text(file(run, "err.txt")));
+  ASSERT_FALSE(HasFatalFailure());
+
+  const Picture after = screenshot(run);
+  ASSERT_EQ(after.width(), before.width());
+  ASSERT_EQ(after.height(), before.height());
+  // The new card is face up at the row's end, the one it was judged against beside it.
+  expect_face_up(after, to_pixels(archive_slot(kArchiveSlots - 1), after, 0.1F), deal.second, "new card");
+  expect_face_up(after, to_pixels(archive_slot(kArchiveSlots - 2), after, 0.1F), deal.opening,
+                 "previous card");
+  for (int slot = 0; slot < kArchiveSlots - 2; ++slot)
+    expect_face_down(after, to_pixels(archive_slot(slot), after, 0.1F), "slot " + std::to_string(slot));
+  // A point: the score and the table's best run and total are redrawn.
+  for (const auto& [box, what] :
+       {std::pair{kScoreDigits, "score"}, std::pair{kTopThreeValues, "top-three table"}}) {
+    const Box place = to_pixels(box, after);
+    expect_text(after, place, what);
+    EXPECT_GT(changed(before, after, place, 60), 0.01) << what << " did not change after a right answer";
+  }
+  // Play comes back in higher-or-lower after one answer.
+  const auto answers_after = answer_buttons(read_layout_dump(file(run, "layout.jsonl")));
+  ASSERT_TRUE(answers_after.contains("Higher") && answers_after.contains("Lower"))
+      << "no answer buttons after the deal";
+  EXPECT_EQ(answers_after.size(), 2U);
+  for (const auto& [name, button] : answers_after) expect_drawn_button(after, button);
+}
+
+}  // namespace
+}  // namespace window_test
