@@ -193,8 +193,13 @@ class Event<R(Args...)> {
     if constexpr (std::is_void_v<R>) {
       if (list == nullptr) return;
       events::detail::RaiseScope scope;
-      for (const events::detail::ErasedHandler* h = list->begin(); h->thunk != nullptr; ++h) {
-        to_thunk (*h)(h->receiver, args...);
+      // The list never changes, so the next handler is read before the call: the jump target
+      // is ready when the call returns instead of waiting on a load after it.
+      const events::detail::ErasedHandler* h = list->begin();
+      for (events::detail::ErasedHandler current = *h; current.thunk != nullptr;) {
+        const events::detail::ErasedHandler next = *++h;
+        to_thunk(current)(current.receiver, args...);
+        current = next;
       }
     } else {
       if (list == nullptr) return std::optional<R>();
