@@ -58,17 +58,32 @@ void update_player_statistics(ApiContext& context, const Caller& caller, const n
   auto changes = std::make_shared<std::vector<Change>>();
   std::int64_t player = caller.player;
   context.store.submit(store::WriteJob{
-      [posted = std::move(posted), changes, player](store::WriteQueries& w) {
+      [posted = std::move(posted), changes, player, &ranks = context.ranks](store::WriteQueries& w) {
         changes->clear();
         for (const Posted& p : posted) {
-          std::optional<store::StatisticRow> stored = w.statistic(player, p.name);
-          // Reads this request's own earlier postings too: they are in the same transaction.
+          // The rank board holds every committed value once its completion has run, the pending
+          // values the rest (this request's own earlier postings among them), so the table is
+          // never read here.
+          std::optional<store::PendingStatistics::Value> stored = w.pending_statistics().find(player, p.name);
+          if (!stored) {
+            stored = ranks.read(p.name, [player](const ranks::RankIndex* index) {
+              std::optional<store::PendingStatistics::Value> found;
+              if (index == nullptr) return found;
+              if (std::optional<ranks::Entry> entry = index->find(player))
+                found = store::PendingStatistics::Value{entry->value, entry->reached};
+              return found;
+            });
+          }
           const std::int32_t* before = stored ? &stored->value : nullptr;
           std::int32_t after = aggregate(p.aggregation, before, p.value);
           // An unchanged value keeps the moment it was first reached, which orders ties.
           if (stored && after == stored->value) continue;
           std::uint64_t reached = w.next_sequence();
-          w.put_statistic(player, p.name, after, reached);
+          if (stored) {
+            w.update_statistic(player, p.name, after, reached);
+          } else {
+            w.put_statistic(player, p.name, after, reached);
+          }
           std::erase_if(*changes, [&p](const Change& c) { return c.name == p.name; });
           changes->push_back({p.name, after, reached});
         }

@@ -1,5 +1,7 @@
 #include "backend/store/queries.hpp"
 
+#include <algorithm>
+
 namespace backend::store {
 namespace {
 
@@ -29,6 +31,65 @@ std::string select_accounts(const char* where) {
 }
 
 }  // namespace
+
+std::optional<PendingStatistics::Value> PendingStatistics::find(std::int64_t player,
+                                                                std::string_view name) const {
+  auto it = values_.find(Key{player, std::string(name)});
+  if (it == values_.end()) return std::nullopt;
+  return it->second.value;
+}
+
+void PendingStatistics::set(std::int64_t player, std::string_view name, Value value) {
+  if (!in_batch_) return;
+  Key key{player, std::string(name)};
+  auto [it, inserted] = values_.try_emplace(key, Tagged{value, batch_});
+  undo_.push_back({key, inserted ? std::nullopt : std::optional<Tagged>(it->second)});
+  it->second = Tagged{value, batch_};
+  if (written_.empty() || written_.back().first != batch_) written_.emplace_back(batch_, std::vector<Key>());
+  written_.back().second.push_back(std::move(key));
+}
+
+void PendingStatistics::begin_batch(std::uint64_t batch) {
+  batch_ = batch;
+  in_batch_ = true;
+  undo_.clear();
+  job_start_ = 0;
+}
+
+void PendingStatistics::undo_job() { undo_to(job_start_); }
+
+void PendingStatistics::end_batch(bool committed) {
+  if (!committed) {
+    undo_to(0);
+    if (!written_.empty() && written_.back().first == batch_) written_.pop_back();
+  }
+  undo_.clear();
+  job_start_ = 0;
+  in_batch_ = false;
+}
+
+void PendingStatistics::forget(std::uint64_t batch) {
+  while (!written_.empty() && written_.front().first <= batch) {
+    for (const Key& key : written_.front().second) {
+      auto it = values_.find(key);
+      if (it != values_.end() && it->second.batch == written_.front().first) values_.erase(it);
+    }
+    written_.pop_front();
+  }
+}
+
+void PendingStatistics::undo_to(std::size_t mark) {
+  while (undo_.size() > mark) {
+    Undo& undo = undo_.back();
+    if (undo.before) {
+      values_[undo.key] = *undo.before;
+    } else {
+      values_.erase(undo.key);
+    }
+    undo_.pop_back();
+  }
+  job_start_ = std::min(job_start_, mark);
+}
 
 ReadQueries::ReadQueries(Database& db)
     : account_(db.prepare(select_accounts("id = ?"))),
@@ -88,7 +149,9 @@ WriteQueries::WriteQueries(Database& db, std::uint64_t last_sequence)
           db.prepare("SELECT name, value, reached, version FROM statistics WHERE player = ? AND name = ?")),
       put_statistic_(db.prepare(
           "INSERT INTO statistics (player, name, value, reached) VALUES (?, ?, ?, ?) "
-          "ON CONFLICT (player, name) DO UPDATE SET value = excluded.value, reached = excluded.reached")) {}
+          "ON CONFLICT (player, name) DO UPDATE SET value = excluded.value, reached = excluded.reached")),
+      update_statistic_(
+          db.prepare("UPDATE statistics SET value = ?, reached = ? WHERE player = ? AND name = ?")) {}
 
 std::optional<AccountRow> WriteQueries::account_by_key(std::string_view title, std::string_view custom_key) {
   return one_account(account_by_key_.reset().bind(1, title).bind_blob(2, custom_key));
@@ -183,6 +246,18 @@ void WriteQueries::put_statistic(std::int64_t player, std::string_view name, std
       .bind(3, std::int64_t{value})
       .bind(4, static_cast<std::int64_t>(reached))
       .run();
+  pending_.set(player, name, {value, reached});
+}
+
+void WriteQueries::update_statistic(std::int64_t player, std::string_view name, std::int32_t value,
+                                    std::uint64_t reached) {
+  update_statistic_.reset()
+      .bind(1, std::int64_t{value})
+      .bind(2, static_cast<std::int64_t>(reached))
+      .bind(3, player)
+      .bind(4, name)
+      .run();
+  pending_.set(player, name, {value, reached});
 }
 
 }  // namespace backend::store

@@ -4,9 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "backend/store/records.hpp"
@@ -32,6 +36,57 @@ class ReadQueries {
   Statement locations_;
 };
 
+// The statistic values that write jobs set and whose completions have not run yet, so a job
+// can aggregate with them without reading the table. Once a batch's completions have run, its
+// values are wherever the completions published them, and forget() drops them here. Writer
+// thread only; the Store marks the jobs and batches so undone writes are undone here too.
+// Writes outside a batch (a tool filling a database directly) are not remembered.
+class PendingStatistics {
+ public:
+  struct Value {
+    std::int32_t value = 0;
+    std::uint64_t reached = 0;
+  };
+
+  std::optional<Value> find(std::int64_t player, std::string_view name) const;
+  void set(std::int64_t player, std::string_view name, Value value);
+
+  void begin_batch(std::uint64_t batch);
+  void begin_job() { job_start_ = undo_.size(); }
+  void undo_job();
+  // The batch's values stay until forget(); an aborted batch's are undone at once.
+  void end_batch(bool committed);
+  // Drops the values of batches up to and including `batch` that no later batch replaced.
+  void forget(std::uint64_t batch);
+  std::size_t size() const { return values_.size(); }
+
+ private:
+  using Key = std::pair<std::int64_t, std::string>;
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const {
+      return std::hash<std::string>{}(key.second) * 31 + std::hash<std::int64_t>{}(key.first);
+    }
+  };
+  struct Tagged {
+    Value value;
+    std::uint64_t batch = 0;
+  };
+  struct Undo {
+    Key key;
+    std::optional<Tagged> before;
+  };
+
+  void undo_to(std::size_t mark);
+
+  std::unordered_map<Key, Tagged, KeyHash> values_;
+  std::uint64_t batch_ = 0;
+  bool in_batch_ = false;
+  std::vector<Undo> undo_;  // this batch's replaced values, oldest first
+  std::size_t job_start_ = 0;
+  // Keys each batch still awaiting forget() wrote, oldest batch first.
+  std::deque<std::pair<std::uint64_t, std::vector<Key>>> written_;
+};
+
 class WriteQueries {
  public:
   WriteQueries(Database& db, std::uint64_t last_sequence);
@@ -54,7 +109,13 @@ class WriteQueries {
   void set_display_name(std::int64_t player, std::string_view name);
 
   std::optional<StatisticRow> statistic(std::int64_t player, std::string_view name);
+  // Inserts or overwrites the row.
   void put_statistic(std::int64_t player, std::string_view name, std::int32_t value, std::uint64_t reached);
+  // Overwrites a row known to exist: one lookup rather than the insert attempt's two.
+  void update_statistic(std::int64_t player, std::string_view name, std::int32_t value,
+                        std::uint64_t reached);
+  // Both remember the value in pending_statistics().
+  PendingStatistics& pending_statistics() { return pending_; }
 
  private:
   Database& db_;
@@ -71,6 +132,8 @@ class WriteQueries {
   Statement set_display_name_;
   Statement statistic_;
   Statement put_statistic_;
+  Statement update_statistic_;
+  PendingStatistics pending_;
 };
 
 }  // namespace backend::store

@@ -80,6 +80,7 @@ Store::Store(const std::filesystem::path& data_dir, Durability durability) : fil
   rollback_to_ = writer_db_->prepare("ROLLBACK TO job");
   release_ = writer_db_->prepare("RELEASE job");
   commit_ = writer_db_->prepare("COMMIT");
+  completer_ = std::thread([this] { complete_loop(); });
   thread_ = std::thread([this] { write_loop(); });
 }
 
@@ -104,6 +105,12 @@ void Store::stop() {
     queue_ready_.notify_one();
   }
   if (thread_.joinable()) thread_.join();
+  {
+    std::lock_guard lock(finished_mutex_);
+    writer_stopped_ = true;
+    finished_ready_.notify_one();
+  }
+  if (completer_.joinable()) completer_.join();
 }
 
 void Store::write_loop() {
@@ -118,18 +125,23 @@ void Store::write_loop() {
                    std::make_move_iterator(queue_.begin() + static_cast<std::ptrdiff_t>(take)));
       queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(take));
     }
-    run_batch(batch);
+    // Values that completions have published by now need not be remembered any longer.
+    writer_->pending_statistics().forget(completed_batch_.load(std::memory_order_acquire));
+    run_batch(batch, ++batches_);
     batch.clear();
   }
 }
 
-void Store::run_batch(std::vector<WriteJob>& batch) {
+void Store::run_batch(std::vector<WriteJob>& batch, std::uint64_t number) {
+  PendingStatistics& pending = writer_->pending_statistics();
+  pending.begin_batch(number);
   std::vector<bool> ran(batch.size(), false);
   bool committed = false;
   try {
     begin_.reset().run();
     for (std::size_t i = 0; i < batch.size(); ++i) {
       savepoint_.reset().run();
+      pending.begin_job();
       bool keep = false;
       try {
         keep = batch[i].run(*writer_);
@@ -137,7 +149,10 @@ void Store::run_batch(std::vector<WriteJob>& batch) {
       } catch (const std::exception&) {
         keep = false;
       }
-      if (!keep) rollback_to_.reset().run();
+      if (!keep) {
+        rollback_to_.reset().run();
+        pending.undo_job();
+      }
       release_.reset().run();
     }
     commit_.reset().run();
@@ -149,6 +164,7 @@ void Store::run_batch(std::vector<WriteJob>& batch) {
       // No transaction left to undo.
     }
   }
+  pending.end_batch(committed);
   {
     std::lock_guard lock(queue_mutex_);
     if (committed) {
@@ -156,7 +172,26 @@ void Store::run_batch(std::vector<WriteJob>& batch) {
       committed_jobs_ += batch.size();
     }
   }
-  for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(committed && ran[i]);
+  Finished finished{number, std::move(batch), std::vector<bool>(ran.size())};
+  for (std::size_t i = 0; i < ran.size(); ++i) finished.durable[i] = committed && ran[i];
+  std::lock_guard lock(finished_mutex_);
+  finished_.push_back(std::move(finished));
+  finished_ready_.notify_one();
+}
+
+void Store::complete_loop() {
+  for (;;) {
+    Finished finished;
+    {
+      std::unique_lock lock(finished_mutex_);
+      finished_ready_.wait(lock, [&] { return writer_stopped_ || !finished_.empty(); });
+      if (finished_.empty()) return;  // the writer stopped and everything is answered
+      finished = std::move(finished_.front());
+      finished_.pop_front();
+    }
+    for (std::size_t i = 0; i < finished.jobs.size(); ++i) finished.jobs[i].done(finished.durable[i]);
+    completed_batch_.store(finished.batch, std::memory_order_release);
+  }
 }
 
 void Store::each_statistic(const std::function<void(std::int64_t, const StatisticRow&)>& f) {

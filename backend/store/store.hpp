@@ -1,8 +1,10 @@
 // The backend's records in SQLite (WAL): the operations read through borrowed read-only
 // connections and write through jobs that one writer thread runs in shared transactions
-// (group commit), completing each job only after its commit. Owned by backend::Server.
+// (group commit). A second thread completes each job only after its commit, so the writer
+// goes on with the next batch meanwhile. Owned by backend::Server.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -26,7 +28,10 @@ struct WriteJob {
   // Runs inside the shared transaction; false undoes this job's writes (and only them).
   // An exception undoes them too and completes the job with durable = false.
   std::function<bool(WriteQueries&)> run;
-  // On the writer thread after the commit (durable = true) or after a failure (false).
+  // After the commit (durable = true) or after a failure (false), on the store's completion
+  // thread, one job at a time in the order the jobs ran. Later batches may run meanwhile: a
+  // statistic that a completion publishes, later jobs find in WriteQueries::pending_statistics()
+  // until every completion of its batch has run.
   std::function<void(bool durable)> done;
 };
 
@@ -80,8 +85,16 @@ class Store {
     std::unique_ptr<Reader> reader;
   };
 
+  // A batch's jobs after its commit or failure, awaiting their completions.
+  struct Finished {
+    std::uint64_t batch = 0;
+    std::vector<WriteJob> jobs;
+    std::vector<bool> durable;
+  };
+
   void write_loop();
-  void run_batch(std::vector<WriteJob>& batch);
+  void run_batch(std::vector<WriteJob>& batch, std::uint64_t number);
+  void complete_loop();
 
   std::filesystem::path file_;
   std::unique_ptr<Database> writer_db_;
@@ -102,7 +115,16 @@ class Store {
   bool stopping_ = false;
   std::uint64_t commits_ = 0;
   std::uint64_t committed_jobs_ = 0;
+  std::uint64_t batches_ = 0;  // writer thread only
   std::thread thread_;
+
+  std::mutex finished_mutex_;
+  std::condition_variable finished_ready_;
+  std::deque<Finished> finished_;
+  bool writer_stopped_ = false;
+  // The last batch whose completions have all run.
+  std::atomic<std::uint64_t> completed_batch_{0};
+  std::thread completer_;
 };
 
 }  // namespace backend::store
