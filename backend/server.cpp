@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "backend/api/player_profiles.hpp"
 #include "backend/api/router.hpp"
 #include "backend/auth/crypto.hpp"
 #include "backend/http/http_server.hpp"
@@ -61,6 +62,7 @@ struct Server::Running {
   TitleSettings title;
   std::unique_ptr<store::Store> store;
   ranks::RankBoard ranks;
+  ranks::ProfileTable profiles;
   auth::TicketBook tickets{kExpiredTicketMemory};
   std::unique_ptr<geo::CountryLocator> locator;
   std::unique_ptr<api::ApiContext> context;
@@ -90,11 +92,13 @@ Endpoint Server::start() {
     throw StartError(e.what());
   }
 
-  // The rank board is rebuilt from the records on every start.
+  // The rank board and the profiles its entries show are rebuilt from the records on every start.
   auto load_started = std::chrono::steady_clock::now();
+  api::load_profiles(*run->store, run->profiles);
   std::size_t entries = 0;
   run->store->each_statistic([&](std::int64_t player, const store::StatisticRow& row) {
     run->ranks.index(row.name).upsert(player, row.value, row.reached);
+    run->profiles.add_statistic(player, row.name, row.value, row.version);
     // A large board takes seconds to load: say how far it got, so a slow start is not a hang.
     constexpr std::size_t kProgressEvery = 500'000;
     if (++entries % kProgressEvery == 0) {
@@ -104,6 +108,8 @@ Endpoint Server::start() {
   run->log.line("ranks: loaded " + std::to_string(entries) + " entries of " +
                 std::to_string(run->ranks.statistic_count()) + " statistics in " +
                 format_seconds(std::chrono::steady_clock::now() - load_started) + " s");
+  run->log.line("profiles: loaded " + std::to_string(run->profiles.size()) + " players");
+  run->ranks.report_to(run->profiles);
 
   TimePoint now = run->clock();
   run->store->each_session(to_millis(now - kExpiredTicketMemory),
@@ -115,8 +121,8 @@ Endpoint Server::start() {
       settings_.default_country.empty() ? run->title.default_country_code : settings_.default_country;
   int hours = settings_.ticket_hours.value_or(run->title.session_ticket_hours);
   run->context = std::make_unique<api::ApiContext>(
-      api::ApiContext{run->title, *run->store, run->ranks, run->tickets, run->locator.get(), country, secret,
-                      std::chrono::hours(hours), run->clock});
+      api::ApiContext{run->title, *run->store, run->ranks, run->profiles, run->tickets, run->locator.get(),
+                      country, secret, std::chrono::hours(hours), run->clock});
   run->router = std::make_unique<api::Router>(*run->context, run->log, settings_.trusted_proxy);
 
   http::HttpSettings http_settings;

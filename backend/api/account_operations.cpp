@@ -92,11 +92,14 @@ void login_with_custom_id(ApiContext& context, const Caller& caller, const json&
         state->account = *account;
         return true;
       },
-      [&context, state, ticket, entity, expires, reply](bool durable) {
+      [&context, state, ticket, entity, expires, country, reply](bool durable) {
         if (!durable) return reply(internal_error());
         if (state->not_found) {
           return reply(wire::make_error(ErrorCode::AccountNotFound, "User not found"));
         }
+        // Before the ticket exists: nothing the player posts can precede its profile.
+        context.profiles.logged_in(state->account.id, state->created, state->account.play_fab_id,
+                                   state->account.display_name, country.code, country.continent);
         context.tickets.add(ticket->hash, state->account.id, expires, context.clock());
         wire::LoginResult result;
         result.play_fab_id = state->account.play_fab_id;
@@ -136,10 +139,11 @@ void update_user_title_display_name(ApiContext& context, const Caller& caller, c
                         w.set_display_name(player, name);
                         return true;
                       },
-                      [state, name, reply](bool durable) {
+                      [&context, state, name, player, reply](bool durable) {
                         if (!durable) return reply(internal_error());
                         if (state->taken)
                           return reply(wire::make_error(ErrorCode::NameNotAvailable, "Name not available"));
+                        context.profiles.renamed(player, name);
                         reply(wire::encode(wire::UpdateUserTitleDisplayNameResult{name}));
                       }});
 }

@@ -12,10 +12,12 @@
 #include "backend/auth/ticket_book.hpp"
 #include "backend/clock.hpp"
 #include "backend/geo/country_locator.hpp"
+#include "backend/ranks/profile_table.hpp"
 #include "backend/ranks/rank_board.hpp"
 #include "backend/store/store.hpp"
 #include "backend/title/title_settings.hpp"
 #include "wire/envelope.hpp"
+#include "wire/json_text.hpp"
 
 namespace backend::api {
 
@@ -23,6 +25,7 @@ struct ApiContext {
   const TitleSettings& title;
   store::Store& store;
   ranks::RankBoard& ranks;
+  ranks::ProfileTable& profiles;  // what leaderboard entries show, changed after each commit
   auth::TicketBook& tickets;
   const geo::CountryLocator* locator;  // null: every login is in default_country
   std::string default_country;
@@ -37,8 +40,9 @@ struct Caller {
   std::string address;
 };
 
-// An operation answers the result's data or an error, exactly once, from any thread.
-using Outcome = std::variant<nlohmann::json, wire::ErrorRecord>;
+// An operation answers the result's data (as a tree, or as text already written) or an error,
+// exactly once, from any thread.
+using Outcome = std::variant<nlohmann::json, wire::ErrorRecord, wire::DataText>;
 using Reply = std::function<void(Outcome)>;
 using Operation = void (*)(ApiContext& context, const Caller& caller, const nlohmann::json& body,
                            Reply reply);

@@ -1,5 +1,6 @@
 // GetLeaderboard (from a start position) and GetLeaderboardAroundPlayer (a window with the
-// player in the middle), read from the rank board with each row's profile from the store.
+// player in the middle), read from the rank board with each row's profile from the profile
+// table, and written straight as the answer's JSON text.
 #pragma once
 
 #include "backend/api/api_context.hpp"

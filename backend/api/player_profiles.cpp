@@ -1,5 +1,7 @@
 #include "backend/api/player_profiles.hpp"
 
+#include "backend/store/sqlite.hpp"
+
 namespace backend::api {
 
 using wire::ErrorCode;
@@ -17,6 +19,24 @@ std::optional<wire::ErrorRecord> check_constraints(const TitleSettings& title,
   }
   return wire::make_error(ErrorCode::RequestViewConstraintParamsNotAllowed,
                           "Requested view constraints are not allowed by the title", std::move(details));
+}
+
+void load_profiles(const store::Store& store, ranks::ProfileTable& profiles) {
+  store::Database db(store.file(), store::Database::Mode::ReadOnly);
+  // One transaction: the locations belong to the accounts read before them.
+  db.exec("BEGIN");
+  store::Statement accounts = db.prepare("SELECT id, play_fab_id, display_name FROM accounts");
+  while (accounts.step()) {
+    profiles.add_account(accounts.column_int64(0), accounts.column_text(1), accounts.column_optional_text(2));
+  }
+  // The order the profile lists them in: by the sequence of each country's latest login.
+  store::Statement locations =
+      db.prepare("SELECT player, country, continent FROM locations ORDER BY player, seen");
+  while (locations.step()) {
+    profiles.add_location(locations.column_int64(0), locations.column_text(1),
+                          locations.column_optional_text(2));
+  }
+  db.exec("COMMIT");
 }
 
 wire::PlayerProfile build_profile(const TitleSettings& title, store::ReadQueries& reads,

@@ -83,6 +83,9 @@ void Router::handle(http::Request request, http::Respond respond) {
     if (auto* data = std::get_if<nlohmann::json>(&outcome)) {
       response.status = 200;
       response.body = wire::success_body(*data);
+    } else if (auto* text = std::get_if<wire::DataText>(&outcome)) {
+      response.status = 200;
+      response.body = wire::success_text_body(*text);
     } else {
       auto& failure = std::get<wire::ErrorRecord>(outcome);
       response.status = failure.code;

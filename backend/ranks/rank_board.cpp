@@ -22,8 +22,20 @@ RankBoard::Slot& RankBoard::find_or_make(const std::string& statistic) {
   }
   std::unique_lock lock(boards_mutex_);
   auto& slot = boards_[statistic];
-  if (!slot) slot = std::make_unique<Slot>();
+  if (!slot) {
+    slot = std::make_unique<Slot>();
+    if (profiles_ != nullptr) slot->index.report_to(profiles_, profiles_->statistic_key(statistic));
+  }
   return *slot;
+}
+
+void RankBoard::report_to(ProfileTable& profiles) {
+  std::unique_lock lock(boards_mutex_);
+  profiles_ = &profiles;
+  for (auto& [statistic, slot] : boards_) {
+    std::unique_lock board_lock(slot->mutex);
+    slot->index.report_to(&profiles, profiles.statistic_key(statistic));
+  }
 }
 
 }  // namespace backend::ranks

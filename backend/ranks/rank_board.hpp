@@ -40,6 +40,10 @@ class RankBoard {
 
   std::size_t statistic_count() const;
 
+  // From now on every board, present or made later, reports its changes to the profiles.
+  // Called before serving starts, after the profiles are loaded.
+  void report_to(ProfileTable& profiles);
+
  private:
   struct Slot {
     mutable std::shared_mutex mutex;
@@ -52,6 +56,7 @@ class RankBoard {
   // Guards the map only; a slot, once made, is never removed, so its address outlives the lock.
   mutable std::shared_mutex boards_mutex_;
   std::unordered_map<std::string, std::unique_ptr<Slot>> boards_;
+  ProfileTable* profiles_ = nullptr;
 };
 
 }  // namespace backend::ranks

@@ -74,12 +74,14 @@ void RankIndex::upsert(std::int64_t player, std::int32_t value, std::uint64_t re
     erase_key({player, old->value, old->reached});
   }
   insert_key({player, value, reached});
+  if (profiles_ != nullptr) profiles_->placed(statistic_, player, value);
 }
 
 bool RankIndex::erase(std::int64_t player) {
   const auto old = players_.take(player);
   if (!old) return false;
   erase_key({player, old->value, old->reached});
+  if (profiles_ != nullptr) profiles_->removed(statistic_, player);
   return true;
 }
 

@@ -12,6 +12,7 @@
 
 #include "backend/ranks/node_pool.hpp"
 #include "backend/ranks/player_table.hpp"
+#include "backend/ranks/profile_table.hpp"
 
 namespace backend::ranks {
 
@@ -51,6 +52,12 @@ class RankIndex {
   // Inserts the player or moves it to its new place.
   void upsert(std::int64_t player, std::int32_t value, std::uint64_t reached);
   bool erase(std::int64_t player);
+  // Every later upsert and erase also updates the statistic in the players' profiles; null
+  // stops it. clear() is not reported.
+  void report_to(ProfileTable* profiles, const ProfileTable::StatisticName* statistic) {
+    profiles_ = profiles;
+    statistic_ = statistic;
+  }
 
   std::optional<std::size_t> rank(std::int64_t player) const;  // 0-based position
   std::optional<Entry> find(std::int64_t player) const;
@@ -126,6 +133,8 @@ class RankIndex {
   std::uint32_t height_ = 0;  // inner levels above the leaves; 0: the root is a leaf
   std::uint32_t leaf_cap_ = kMaxLeafEntries;
   std::uint32_t inner_cap_ = kMaxInnerChildren;
+  ProfileTable* profiles_ = nullptr;
+  const ProfileTable::StatisticName* statistic_ = nullptr;
 };
 
 }  // namespace backend::ranks
