@@ -29,6 +29,13 @@ constexpr const char* kReaderMapping = "PRAGMA mmap_size = 4294967296";
 // The writer keeps a larger cache of its own, so the pages that posts touch stay at hand.
 constexpr const char* kWriterCache = "PRAGMA cache_size = -65536";
 
+// The checkpointer starts once the WAL holds this many frames (SQLite's own default).
+constexpr int kCheckpointAfter = 1000;
+// Under a steady flood of commits a checkpoint running beside the writer never sees the WAL
+// wholly copied, and only then can the WAL start over. Past this size the writer itself
+// finishes the copy after a commit: most of it is done by then, so it is short.
+constexpr int kWalCeiling = 16000;
+
 }  // namespace
 
 Store::Reader::Reader(const std::filesystem::path& file)
@@ -74,12 +81,18 @@ Store::Store(const std::filesystem::path& data_dir, Durability durability) : fil
   writer_db_->exec("PRAGMA foreign_keys = ON");
   writer_db_->exec(kWriterCache);
   migrate(*writer_db_);
+  checkpoint_db_ = std::make_unique<Database>(file_, Database::Mode::ReadWrite);
+  checkpoint_db_->exec(durability == Durability::Full ? "PRAGMA synchronous = FULL"
+                                                      : "PRAGMA synchronous = NORMAL");
+  // Replaces SQLite's checkpoint after commit, which would copy the WAL on the writer thread.
+  sqlite3_wal_hook(writer_db_->handle(), &Store::on_wal_commit, this);
   writer_ = std::make_unique<WriteQueries>(*writer_db_, last_sequence(*writer_db_));
   begin_ = writer_db_->prepare("BEGIN IMMEDIATE");
   savepoint_ = writer_db_->prepare("SAVEPOINT job");
   rollback_to_ = writer_db_->prepare("ROLLBACK TO job");
   release_ = writer_db_->prepare("RELEASE job");
   commit_ = writer_db_->prepare("COMMIT");
+  checkpointer_ = std::thread([this] { checkpoint_loop(); });
   completer_ = std::thread([this] { complete_loop(); });
   thread_ = std::thread([this] { write_loop(); });
 }
@@ -111,6 +124,39 @@ void Store::stop() {
     finished_ready_.notify_one();
   }
   if (completer_.joinable()) completer_.join();
+  {
+    std::lock_guard lock(checkpoint_mutex_);
+    checkpoint_stopping_ = true;
+    checkpoint_wanted_.notify_one();
+  }
+  if (checkpointer_.joinable()) checkpointer_.join();
+}
+
+int Store::on_wal_commit(void* self, sqlite3* db, const char* schema, int frames) {
+  auto& store = *static_cast<Store*>(self);
+  if (frames >= kWalCeiling) {
+    // Busy while the checkpointer copies: the next commit tries again.
+    sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  } else if (frames >= kCheckpointAfter) {
+    std::lock_guard lock(store.checkpoint_mutex_);
+    store.checkpoint_due_ = true;
+    store.checkpoint_wanted_.notify_one();
+  }
+  return SQLITE_OK;
+}
+
+void Store::checkpoint_loop() {
+  for (;;) {
+    {
+      std::unique_lock lock(checkpoint_mutex_);
+      checkpoint_wanted_.wait(lock, [&] { return checkpoint_stopping_ || checkpoint_due_; });
+      if (checkpoint_stopping_) return;
+      checkpoint_due_ = false;
+    }
+    // Passive: it copies what no reader still needs and never blocks the writer; what it
+    // leaves, a later pass takes.
+    sqlite3_wal_checkpoint_v2(checkpoint_db_->handle(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  }
 }
 
 void Store::write_loop() {

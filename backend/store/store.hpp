@@ -95,6 +95,9 @@ class Store {
   void write_loop();
   void run_batch(std::vector<WriteJob>& batch, std::uint64_t number);
   void complete_loop();
+  // After every commit, with the frames the WAL holds.
+  static int on_wal_commit(void* store, sqlite3* db, const char* schema, int frames);
+  void checkpoint_loop();
 
   std::filesystem::path file_;
   std::unique_ptr<Database> writer_db_;
@@ -125,6 +128,15 @@ class Store {
   // The last batch whose completions have all run.
   std::atomic<std::uint64_t> completed_batch_{0};
   std::thread completer_;
+
+  // Copies the WAL back into the database on a connection of its own, so the writer does not
+  // stop for it; it syncs as the writer does.
+  std::unique_ptr<Database> checkpoint_db_;
+  std::mutex checkpoint_mutex_;
+  std::condition_variable checkpoint_wanted_;
+  bool checkpoint_due_ = false;
+  bool checkpoint_stopping_ = false;
+  std::thread checkpointer_;
 };
 
 }  // namespace backend::store
