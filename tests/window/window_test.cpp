@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -188,6 +189,27 @@ class WindowTest : public ::testing::Test {
     } catch (const std::exception& failure) {
       FAIL() << failure.what();
     }
+  }
+
+  // A failed test leaves its screenshots, dumps and logs beside the other test results (the
+  // tests run in the build folder) for a look at what the window showed.
+  void TearDown() override {
+    if (!HasFailure()) return;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::filesystem::path kept = std::filesystem::absolute("Testing") / "window_test" / test->name();
+    std::error_code ignored;
+    std::filesystem::remove_all(kept, ignored);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch_.path(), ignored)) {
+      const std::string extension = entry.path().extension().string();
+      if (!entry.is_regular_file() || (extension != ".png" && extension != ".jsonl" && extension != ".txt" &&
+                                       extension != ".err" && extension != ".out" && extension != ".log"))
+        continue;
+      const std::filesystem::path to = kept / std::filesystem::relative(entry.path(), scratch_.path());
+      std::filesystem::create_directories(to.parent_path(), ignored);
+      std::filesystem::copy_file(entry.path(), to, std::filesystem::copy_options::overwrite_existing,
+                                 ignored);
+    }
+    std::printf("window test files kept in %s\n", kept.c_str());
   }
 
   // The settings of every run: our display and nothing of the machine's, no sound card, and a
