@@ -33,15 +33,9 @@ void append_json_integer(std::string& out, std::int64_t value) {
   out.append(digits, end);
 }
 
-std::string success_text_body(const DataText& data) {
-  constexpr std::string_view kHead = R"({"code":200,"data":)";
-  constexpr std::string_view kTail = R"(,"status":"OK"})";
-  std::string body;
-  body.reserve(kHead.size() + data.text.size() + kTail.size());
-  body += kHead;
-  body += data.text;
-  body += kTail;
-  return body;
-}
+// The envelope's keys in their encoded (sorted) order, data between code and status.
+void begin_success_body(std::string& out) { out += R"({"code":200,"data":)"; }
+
+void end_success_body(std::string& out) { out += R"(,"status":"OK"})"; }
 
 }  // namespace wire

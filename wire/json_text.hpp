@@ -1,6 +1,6 @@
 // JSON text written straight into a string, byte for byte as dump_json would write the same
 // values, for answers too hot to build as a tree first: quoted strings and integers, and the
-// success envelope around data that is already text.
+// success envelope written in place around data that is written as text.
 #pragma once
 
 #include <cstdint>
@@ -13,10 +13,12 @@ namespace wire {
 void append_json_string(std::string& out, std::string_view text);
 void append_json_integer(std::string& out, std::int64_t value);
 
-// The text of data, already JSON, in the success envelope: success_body(data) to the byte.
-struct DataText {
-  std::string text;
+// A whole success body, success_body(data) to the byte: begin_success_body, then the data's
+// JSON text, then end_success_body.
+struct SuccessText {
+  std::string body;
 };
-std::string success_text_body(const DataText& data);
+void begin_success_body(std::string& out);
+void end_success_body(std::string& out);
 
 }  // namespace wire

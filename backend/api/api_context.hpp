@@ -40,9 +40,9 @@ struct Caller {
   std::string address;
 };
 
-// An operation answers the result's data (as a tree, or as text already written) or an error,
-// exactly once, from any thread.
-using Outcome = std::variant<nlohmann::json, wire::ErrorRecord, wire::DataText>;
+// An operation answers the result's data (as a tree, or as the whole success body already
+// written) or an error, exactly once, from any thread.
+using Outcome = std::variant<nlohmann::json, wire::ErrorRecord, wire::SuccessText>;
 using Reply = std::function<void(Outcome)>;
 using Operation = void (*)(ApiContext& context, const Caller& caller, const nlohmann::json& body,
                            Reply reply);

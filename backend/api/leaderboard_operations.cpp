@@ -1,5 +1,8 @@
 #include "backend/api/leaderboard_operations.hpp"
 
+#include <charconv>
+#include <cstring>
+
 #include "backend/api/player_profiles.hpp"
 #include "wire/json_fields.hpp"
 #include "wire/json_text.hpp"
@@ -31,58 +34,99 @@ std::optional<wire::ErrorRecord> check_common(const TitleSettings& title, const 
   return std::nullopt;
 }
 
+// Writes into a string through a raw cursor: the room is made once for a whole entry, so each
+// piece is a plain copy rather than a checked append.
+class Cursor {
+ public:
+  Cursor(std::string& out, std::size_t most) : out_(out), used_(out.size()) {
+    out_.resize(used_ + most);
+    at_ = out_.data() + used_;
+  }
+  ~Cursor() { out_.resize(static_cast<std::size_t>(at_ - out_.data())); }
+  Cursor(const Cursor&) = delete;
+  Cursor& operator=(const Cursor&) = delete;
+
+  template <std::size_t N>
+  void literal(const char (&text)[N]) {
+    std::memcpy(at_, text, N - 1);
+    at_ += N - 1;
+  }
+  void text(std::string_view text) {
+    std::memcpy(at_, text.data(), text.size());
+    at_ += text.size();
+  }
+  void integer(std::int64_t value) { at_ = std::to_chars(at_, at_ + kMostDigits, value).ptr; }
+
+  static constexpr std::size_t kMostDigits = 20;
+
+ private:
+  std::string& out_;
+  std::size_t used_;
+  char* at_ = nullptr;
+};
+
 // One entry from the profile table, written as the entry's record encodes, keys in their
 // encoded (sorted) order.
-void append_entry(std::string& out, const std::string& title_json,
-                  const ranks::ProfileTable::Profile& profile, std::int32_t stat_value, std::int32_t position,
-                  const wire::ProfileConstraints& shown) {
+void append_entry(std::string& out, std::string_view title_json, const ranks::ProfileTable::Profile& profile,
+                  std::int32_t stat_value, std::int32_t position, const wire::ProfileConstraints& shown) {
   const std::string_view name = profile.name_json();
   const std::string_view id = profile.id_json();
-  out += '{';
+  const std::string_view locations = profile.locations_json();
+  const auto& statistics = profile.statistics();
+  // The keys and punctuation of an entry take 155 bytes at most, a statistic's 51 with its
+  // numbers.
+  constexpr std::size_t kEntryFrame = 256;
+  constexpr std::size_t kStatisticFrame = 64;
+  std::size_t most = kEntryFrame + 2 * name.size() + 2 * id.size() + locations.size() + title_json.size();
+  for (const ranks::ProfileTable::Statistic& statistic : statistics)
+    most += kStatisticFrame + statistic.name->json.size();
+
+  Cursor c(out, most);
+  c.literal("{");
   if (!name.empty()) {
-    out += R"("DisplayName":)";
-    out += name;
-    out += ',';
+    c.literal(R"("DisplayName":)");
+    c.text(name);
+    c.literal(",");
   }
-  out += R"("PlayFabId":)";
-  out += id;
-  out += R"(,"Position":)";
-  wire::append_json_integer(out, position);
-  out += R"(,"Profile":{)";
+  c.literal(R"("PlayFabId":)");
+  c.text(id);
+  c.literal(R"(,"Position":)");
+  c.integer(position);
+  c.literal(R"(,"Profile":{)");
   if (shown.show_display_name && !name.empty()) {
-    out += R"("DisplayName":)";
-    out += name;
-    out += ',';
+    c.literal(R"("DisplayName":)");
+    c.text(name);
+    c.literal(",");
   }
   if (shown.show_locations) {
-    out += R"("Locations":)";
-    out += profile.locations_json();
-    out += ',';
+    c.literal(R"("Locations":)");
+    c.text(locations);
+    c.literal(",");
   }
-  out += R"("PlayerId":)";
-  out += id;
-  out += ',';
+  c.literal(R"("PlayerId":)");
+  c.text(id);
+  c.literal(",");
   if (shown.show_statistics) {
-    out += R"("Statistics":[)";
+    c.literal(R"("Statistics":[)");
     bool first = true;
-    for (const ranks::ProfileTable::Statistic& statistic : profile.statistics()) {
-      if (!first) out += ',';
+    for (const ranks::ProfileTable::Statistic& statistic : statistics) {
+      if (!first) c.literal(",");
       first = false;
-      out += R"({"Name":)";
-      out += statistic.name->json;
-      out += R"(,"Value":)";
-      wire::append_json_integer(out, statistic.value);
-      out += R"(,"Version":)";
-      wire::append_json_integer(out, statistic.version);
-      out += '}';
+      c.literal(R"({"Name":)");
+      c.text(statistic.name->json);
+      c.literal(R"(,"Value":)");
+      c.integer(statistic.value);
+      c.literal(R"(,"Version":)");
+      c.integer(statistic.version);
+      c.literal("}");
     }
-    out += "],";
+    c.literal("],");
   }
-  out += R"("TitleId":)";
-  out += title_json;
-  out += R"(},"StatValue":)";
-  wire::append_json_integer(out, stat_value);
-  out += '}';
+  c.literal(R"("TitleId":)");
+  c.text(title_json);
+  c.literal(R"(},"StatValue":)");
+  c.integer(stat_value);
+  c.literal("}");
 }
 
 // A player the table does not hold (not expected while every account is loaded at start and
@@ -103,35 +147,56 @@ bool append_entry_from_store(std::string& out, ApiContext& context, const ranks:
   });
 }
 
-// The result as its record encodes: {"Leaderboard":[...],"Version":0}.
-wire::DataText rows(ApiContext& context, const Window& window,
-                    const std::optional<wire::ProfileConstraints>& constraints) {
+// The whole success body of the result, as its record encodes in the envelope:
+// {"code":200,"data":{"Leaderboard":[...],"Version":0},"status":"OK"}.
+wire::SuccessText rows(ApiContext& context, const Window& window,
+                       const std::optional<wire::ProfileConstraints>& constraints) {
   const wire::ProfileConstraints shown = constraints.value_or(wire::ProfileConstraints{});
   std::string title_json;
   wire::append_json_string(title_json, context.title.title_id);
   // Roughly what an entry with a name, a country and a handful of statistics takes.
-  constexpr std::size_t kEntryBytes = 384;
-  wire::DataText data;
-  std::string& out = data.text;
-  out.reserve(32 + window.entries.size() * kEntryBytes);
+  constexpr std::size_t kEntryBytes = 512;
+  wire::SuccessText answer;
+  std::string& out = answer.body;
+  out.reserve(64 + window.entries.size() * kEntryBytes);
+  wire::begin_success_body(out);
   out += R"({"Leaderboard":[)";
-  bool first = true;
-  for (std::size_t i = 0; i < window.entries.size(); ++i) {
-    const ranks::Entry& entry = window.entries[i];
-    const auto position = static_cast<std::int32_t>(window.first_position + i);
-    const std::size_t before = out.size();
-    if (!first) out += ',';
-    const bool held = context.profiles.read(entry.player, [&](const ranks::ProfileTable::Profile& profile) {
-      append_entry(out, title_json, profile, entry.value, position, shown);
-    });
-    if (!held && !append_entry_from_store(out, context, entry, position, shown)) {
-      out.resize(before);
-      continue;
+  const std::size_t first_entry = out.size();
+  auto position_of = [&](std::size_t i) { return static_cast<std::int32_t>(window.first_position + i); };
+
+  // Every entry from one read of the table; when one is missing, entry by entry instead.
+  const bool all_held = context.profiles.read([&](const ranks::ProfileTable::Reader& profiles) {
+    for (std::size_t i = 0; i < window.entries.size(); ++i) {
+      const ranks::Entry& entry = window.entries[i];
+      const ranks::ProfileTable::Profile* profile = profiles.find(entry.player);
+      if (profile == nullptr) return false;
+      if (i > 0) out += ',';
+      append_entry(out, title_json, *profile, entry.value, position_of(i), shown);
     }
-    first = false;
+    return true;
+  });
+  if (!all_held) {
+    out.resize(first_entry);
+    bool first = true;
+    for (std::size_t i = 0; i < window.entries.size(); ++i) {
+      const ranks::Entry& entry = window.entries[i];
+      const std::size_t before = out.size();
+      if (!first) out += ',';
+      const bool held = context.profiles.read([&](const ranks::ProfileTable::Reader& profiles) {
+        const ranks::ProfileTable::Profile* profile = profiles.find(entry.player);
+        if (profile != nullptr) append_entry(out, title_json, *profile, entry.value, position_of(i), shown);
+        return profile != nullptr;
+      });
+      if (!held && !append_entry_from_store(out, context, entry, position_of(i), shown)) {
+        out.resize(before);
+        continue;
+      }
+      first = false;
+    }
   }
   out += R"(],"Version":0})";
-  return data;
+  wire::end_success_body(out);
+  return answer;
 }
 
 }  // namespace

@@ -83,9 +83,9 @@ void Router::handle(http::Request request, http::Respond respond) {
     if (auto* data = std::get_if<nlohmann::json>(&outcome)) {
       response.status = 200;
       response.body = wire::success_body(*data);
-    } else if (auto* text = std::get_if<wire::DataText>(&outcome)) {
+    } else if (auto* text = std::get_if<wire::SuccessText>(&outcome)) {
       response.status = 200;
-      response.body = wire::success_text_body(*text);
+      response.body = std::move(text->body);
     } else {
       auto& failure = std::get<wire::ErrorRecord>(outcome);
       response.status = failure.code;

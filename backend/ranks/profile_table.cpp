@@ -8,10 +8,6 @@
 namespace backend::ranks {
 namespace {
 
-std::size_t mix(std::int64_t player) {
-  return static_cast<std::size_t>((static_cast<std::uint64_t>(player) * 0x9e3779b97f4a7c15ULL) >> 58U);
-}
-
 std::string render_locations(const std::vector<ProfileTable::Location>& locations) {
   std::string out = "[";
   for (const ProfileTable::Location& location : locations) {
@@ -71,16 +67,19 @@ ProfileTable::Profile* ProfileTable::place_of(std::int64_t player) {
   return &chunk->profiles[static_cast<std::size_t>(player) & kChunkMask];
 }
 
-const ProfileTable::Stripe& ProfileTable::stripe_of(std::int64_t player) const {
-  return stripes_[mix(player) % kStripes];
+const ProfileTable::Profile* ProfileTable::Reader::find(std::int64_t player) const {
+  const Chunk* chunk = table_.chunk_of(player);
+  if (chunk == nullptr) return nullptr;
+  const Profile& profile = chunk->profiles[static_cast<std::size_t>(player) & kChunkMask];
+  return profile.held_ ? &profile : nullptr;
 }
 
 const ProfileTable::IdShard& ProfileTable::id_shard_of(std::string_view play_fab_id) const {
-  return id_shards_[IdHash{}(play_fab_id) % kStripes];
+  return id_shards_[IdHash{}(play_fab_id) % kIdShards];
 }
 
 void ProfileTable::index_play_fab_id(const std::string& play_fab_id, std::int64_t player) {
-  IdShard& shard = id_shards_[IdHash{}(play_fab_id) % kStripes];
+  IdShard& shard = id_shards_[IdHash{}(play_fab_id) % kIdShards];
   std::unique_lock lock(shard.mutex);
   shard.players.insert_or_assign(play_fab_id, player);
 }
@@ -125,16 +124,13 @@ void ProfileTable::add_account(std::int64_t player, const std::string& play_fab_
   Profile* profile = place_of(player);
   if (profile == nullptr) return;
   index_play_fab_id(play_fab_id, player);
-  std::unique_lock lock(stripe_of(player).mutex);
   hold(*profile, play_fab_id, display_name);
 }
 
 void ProfileTable::add_location(std::int64_t player, std::string country,
                                 std::optional<std::string> continent) {
   Profile* profile = place_of(player);
-  if (profile == nullptr) return;
-  std::unique_lock lock(stripe_of(player).mutex);
-  if (!profile->held_) return;
+  if (profile == nullptr || !profile->held_) return;
   profile->locations_.push_back(Location{std::move(country), std::move(continent)});
   // Rendered once per location at start: players have one or a few.
   const std::string id_json(profile->id_json());
@@ -146,9 +142,7 @@ void ProfileTable::add_statistic(std::int64_t player, const std::string& name, s
                                  std::uint32_t version) {
   const StatisticName* key = statistic_key(name);
   Profile* profile = place_of(player);
-  if (profile == nullptr) return;
-  std::unique_lock lock(stripe_of(player).mutex);
-  if (profile->held_) put_statistic(*profile, key, value, version);
+  if (profile != nullptr && profile->held_) put_statistic(*profile, key, value, version);
 }
 
 void ProfileTable::logged_in(std::int64_t player, bool created, const std::string& play_fab_id,
@@ -157,7 +151,7 @@ void ProfileTable::logged_in(std::int64_t player, bool created, const std::strin
   Profile* profile = place_of(player);
   if (profile == nullptr) return;
   if (created) index_play_fab_id(play_fab_id, player);
-  std::unique_lock lock(stripe_of(player).mutex);
+  std::unique_lock lock(lock_);
   if (!profile->held_) {
     if (!created) return;
     hold(*profile, play_fab_id, display_name);
@@ -179,7 +173,7 @@ void ProfileTable::logged_in(std::int64_t player, bool created, const std::strin
 void ProfileTable::renamed(std::int64_t player, const std::string& display_name) {
   Profile* profile = place_of(player);
   if (profile == nullptr) return;
-  std::unique_lock lock(stripe_of(player).mutex);
+  std::unique_lock lock(lock_);
   if (!profile->held_) return;
   const std::string id_json(profile->id_json());
   profile->render(id_json, display_name);
@@ -188,14 +182,14 @@ void ProfileTable::renamed(std::int64_t player, const std::string& display_name)
 void ProfileTable::placed(const StatisticName* statistic, std::int64_t player, std::int32_t value) {
   Profile* profile = place_of(player);
   if (profile == nullptr) return;
-  std::unique_lock lock(stripe_of(player).mutex);
+  std::unique_lock lock(lock_);
   if (profile->held_) put_statistic(*profile, statistic, value, std::nullopt);
 }
 
 void ProfileTable::removed(const StatisticName* statistic, std::int64_t player) {
   Profile* profile = place_of(player);
   if (profile == nullptr) return;
-  std::unique_lock lock(stripe_of(player).mutex);
+  std::unique_lock lock(lock_);
   std::erase_if(profile->statistics_, [statistic](const Statistic& s) { return s.name == statistic; });
 }
 

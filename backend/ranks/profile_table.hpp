@@ -6,6 +6,7 @@
 //
 // Players sit in chunks indexed by account id (the store numbers accounts densely from 1),
 // and the texts a read writes are kept as JSON already, so a read costs a few cache lines.
+// The PlayFabId index has locks of its own.
 #pragma once
 
 #include <array>
@@ -21,6 +22,8 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include "backend/ranks/read_mostly_lock.hpp"
 
 namespace backend::ranks {
 
@@ -69,7 +72,8 @@ class ProfileTable {
   ProfileTable(const ProfileTable&) = delete;
   ProfileTable& operator=(const ProfileTable&) = delete;
 
-  // Start-up loads; locations in the order they were last seen, oldest first.
+  // Start-up loads, before serving and from one thread: unsynchronised. Locations in the
+  // order they were last seen, oldest first.
   void add_account(std::int64_t player, const std::string& play_fab_id,
                    const std::optional<std::string>& display_name);
   void add_location(std::int64_t player, std::string country, std::optional<std::string> continent);
@@ -89,16 +93,23 @@ class ProfileTable {
   // The stable record the table keeps for a statistic's name.
   const StatisticName* statistic_key(const std::string& name);
 
-  // f(const Profile&) under the player's lock; false (f not called) when not held.
+  // Finds players while the table's read lock is held.
+  class Reader {
+   public:
+    // Null when the table does not hold the player.
+    const Profile* find(std::int64_t player) const;
+
+   private:
+    friend class ProfileTable;
+    explicit Reader(const ProfileTable& table) : table_(table) {}
+    const ProfileTable& table_;
+  };
+
+  // f(const Reader&) under the table's read lock: every profile it finds is from one moment.
   template <class F>
-  bool read(std::int64_t player, F&& f) const {
-    const Chunk* chunk = chunk_of(player);
-    if (chunk == nullptr) return false;
-    std::shared_lock lock(stripe_of(player).mutex);
-    const Profile& profile = chunk->profiles[static_cast<std::size_t>(player) & kChunkMask];
-    if (!profile.held_) return false;
-    f(profile);
-    return true;
+  decltype(auto) read(F&& f) const {
+    std::shared_lock lock(lock_);
+    return std::forward<F>(f)(Reader(*this));
   }
 
   std::optional<std::int64_t> player_by_play_fab_id(std::string_view play_fab_id) const;
@@ -109,13 +120,10 @@ class ProfileTable {
   static constexpr std::size_t kChunkMask = (std::size_t{1} << kChunkBits) - 1;
   // Account ids below 2^31; a larger one is not held, and reads find it in the store.
   static constexpr std::size_t kMaxChunks = std::size_t{1} << (31 - kChunkBits);
-  static constexpr std::size_t kStripes = 64;
+  static constexpr std::size_t kIdShards = 64;
 
   struct Chunk {
     std::array<Profile, std::size_t{1} << kChunkBits> profiles;
-  };
-  struct alignas(64) Stripe {
-    mutable std::shared_mutex mutex;
   };
   struct IdHash {
     using is_transparent = void;
@@ -129,7 +137,6 @@ class ProfileTable {
   const Chunk* chunk_of(std::int64_t player) const;
   // The player's place, its chunk made if need be; null for an id out of range.
   Profile* place_of(std::int64_t player);
-  const Stripe& stripe_of(std::int64_t player) const;
   const IdShard& id_shard_of(std::string_view play_fab_id) const;
   void index_play_fab_id(const std::string& play_fab_id, std::int64_t player);
   void hold(Profile& profile, const std::string& play_fab_id, const std::optional<std::string>& display_name);
@@ -138,8 +145,9 @@ class ProfileTable {
 
   std::unique_ptr<std::atomic<Chunk*>[]> chunks_;
   std::mutex chunks_mutex_;  // making chunks
-  std::array<Stripe, kStripes> stripes_;
-  std::array<IdShard, kStripes> id_shards_;
+  // Readers take one lock for a whole answer; the writes after commits take it exclusively.
+  mutable ReadMostlyLock lock_;
+  std::array<IdShard, kIdShards> id_shards_;
   std::atomic<std::size_t> held_{0};
   std::mutex names_mutex_;
   std::unordered_map<std::string, std::unique_ptr<StatisticName>> names_;

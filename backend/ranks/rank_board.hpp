@@ -1,6 +1,7 @@
 // Every leaderboard statistic of a server, each a RankIndex behind its own reader-writer lock,
 // so reads of one board never wait for writes to another. Used by the leaderboard and
-// statistics operations, and filled from the store at start.
+// statistics operations, and filled from the store at start. The locks are read-mostly ones:
+// every leaderboard read takes two, and reading threads must not contend for their lines.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <utility>
 
 #include "backend/ranks/rank_index.hpp"
+#include "backend/ranks/read_mostly_lock.hpp"
 
 namespace backend::ranks {
 
@@ -46,7 +48,7 @@ class RankBoard {
 
  private:
   struct Slot {
-    mutable std::shared_mutex mutex;
+    mutable ReadMostlyLock mutex;
     RankIndex index;
   };
 
@@ -54,7 +56,7 @@ class RankBoard {
   Slot& find_or_make(const std::string& statistic);
 
   // Guards the map only; a slot, once made, is never removed, so its address outlives the lock.
-  mutable std::shared_mutex boards_mutex_;
+  mutable ReadMostlyLock boards_mutex_;
   std::unordered_map<std::string, std::unique_ptr<Slot>> boards_;
   ProfileTable* profiles_ = nullptr;
 };
