@@ -1,5 +1,6 @@
 #include "backend/api/leaderboard_operations.hpp"
 
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -165,13 +166,21 @@ wire::SuccessText rows(ApiContext& context, const Window& window,
   auto position_of = [&](std::size_t i) { return static_cast<std::int32_t>(window.first_position + i); };
 
   // Every entry from one read of the table; when one is missing, entry by entry instead.
+  // The players are spread over memory: all their loads are started before any is written.
+  constexpr std::size_t kMostFound = kMaxResults;
+  std::array<const ranks::ProfileTable::Profile*, kMostFound> found{};
   const bool all_held = context.profiles.read([&](const ranks::ProfileTable::Reader& profiles) {
-    for (std::size_t i = 0; i < window.entries.size(); ++i) {
-      const ranks::Entry& entry = window.entries[i];
-      const ranks::ProfileTable::Profile* profile = profiles.find(entry.player);
-      if (profile == nullptr) return false;
+    const std::size_t count = window.entries.size();
+    if (count > found.size()) return false;
+    for (const ranks::Entry& entry : window.entries) profiles.prefetch(entry.player);
+    for (std::size_t i = 0; i < count; ++i) {
+      found[i] = profiles.find(window.entries[i].player);
+      if (found[i] == nullptr) return false;
+      found[i]->prefetch();
+    }
+    for (std::size_t i = 0; i < count; ++i) {
       if (i > 0) out += ',';
-      append_entry(out, title_json, *profile, entry.value, position_of(i), shown);
+      append_entry(out, title_json, *found[i], window.entries[i].value, position_of(i), shown);
     }
     return true;
   });
@@ -245,8 +254,8 @@ void get_leaderboard_around_player(ApiContext& context, const Caller& caller, co
     Window w;
     if (index == nullptr) return w;
     // A player without the statistic gets the top of the board.
-    w.entries = index->around(player, count);
-    if (!w.entries.empty()) w.first_position = index->rank(w.entries.front().player).value_or(0);
+    w.first_position = index->around_start(player, count);
+    w.entries = index->range(w.first_position, count);
     return w;
   });
   reply(rows(context, window, request->profile_constraints));

@@ -74,6 +74,11 @@ const ProfileTable::Profile* ProfileTable::Reader::find(std::int64_t player) con
   return profile.held_ ? &profile : nullptr;
 }
 
+void ProfileTable::Reader::prefetch(std::int64_t player) const {
+  const Chunk* chunk = table_.chunk_of(player);
+  if (chunk != nullptr) __builtin_prefetch(&chunk->profiles[static_cast<std::size_t>(player) & kChunkMask]);
+}
+
 const ProfileTable::IdShard& ProfileTable::id_shard_of(std::string_view play_fab_id) const {
   return id_shards_[IdHash{}(play_fab_id) % kIdShards];
 }

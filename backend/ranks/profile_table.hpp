@@ -54,6 +54,11 @@ class ProfileTable {
     std::string_view locations_json() const { return std::string_view(text_).substr(id_size_ + name_size_); }
     // In name order (bytewise).
     const std::vector<Statistic>& statistics() const { return statistics_; }
+    // Starts loading what a read of the profile touches.
+    void prefetch() const {
+      __builtin_prefetch(text_.data());
+      __builtin_prefetch(statistics_.data());
+    }
 
    private:
     friend class ProfileTable;
@@ -98,6 +103,8 @@ class ProfileTable {
    public:
     // Null when the table does not hold the player.
     const Profile* find(std::int64_t player) const;
+    // Starts loading the player's place, so finds of many players wait for memory together.
+    void prefetch(std::int64_t player) const;
 
    private:
     friend class ProfileTable;

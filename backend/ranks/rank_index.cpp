@@ -139,13 +139,17 @@ std::vector<Entry> RankIndex::range(std::size_t start, std::size_t count) const 
   return out;
 }
 
-std::vector<Entry> RankIndex::around(std::int64_t player, std::size_t count) const {
+std::size_t RankIndex::around_start(std::int64_t player, std::size_t count) const {
   const auto position = rank(player);
-  if (!position) return range(0, count);
+  if (!position) return 0;
   const std::size_t above = count / 2;
   std::size_t start = *position > above ? *position - above : 0;
   if (start + count > size()) start = size() > count ? size() - count : 0;
-  return range(start, count);
+  return start;
+}
+
+std::vector<Entry> RankIndex::around(std::int64_t player, std::size_t count) const {
+  return range(around_start(player, count), count);
 }
 
 void RankIndex::insert_key(const Entry& key) {

@@ -67,6 +67,8 @@ class RankIndex {
   // the player (the better-ranked side). The window is shifted at the top and bottom so it is
   // full whenever size() >= count. An absent player gets the top of the board.
   std::vector<Entry> around(std::int64_t player, std::size_t count) const;
+  // The position around() starts at: range(around_start(p, n), n) == around(p, n).
+  std::size_t around_start(std::int64_t player, std::size_t count) const;
 
   std::size_t size() const { return players_.size(); }
   void reserve(std::size_t n) { players_.reserve(n); }
