@@ -1,12 +1,15 @@
 #include "frontend/sdl/painter.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
+#include <vector>
 
 #include "frontend/art/card_art.hpp"
 #include "frontend/art/picture_book.hpp"
+#include "frontend/art/resample.hpp"
 #include "frontend/looks/clip_looks.hpp"
 #include "platform/animation.hpp"
 #include "platform/object.hpp"
@@ -19,6 +22,12 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 // Textures of text not drawn for this many frames are let go (scores change every run).
 constexpr std::uint64_t kTextKeepFrames = 180;
+// Copies of a picture at a size not drawn for this many frames are let go: a growing or
+// shrinking object leaves one behind for every frame of its animation.
+constexpr std::uint64_t kCopyKeepFrames = 30;
+// Pixels of new sized copies made in one frame at most; past it a picture is drawn scaled
+// from its full-size texture, so that a window resize or a burst of animations cannot stall.
+constexpr std::size_t kCopyPixelsPerFrame = std::size_t{1} << 20;
 
 Uint8 to_byte(float value) { return static_cast<Uint8>(std::lround(std::clamp(value, 0.0F, 1.0F) * 255.0F)); }
 
@@ -36,6 +45,31 @@ std::string bullets(std::string_view text) {
   return out;
 }
 
+// Opaque pictures go in the window's own pixel layout and are copied without blending; the
+// others as ARGB, the order whose per-pixel blend onto the window has a fast path.
+SDL_Texture* upload(SDL_Renderer* renderer, const Canvas& canvas, bool opaque) {
+  if (canvas.empty()) return nullptr;
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer, opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888,
+                        SDL_TEXTUREACCESS_STATIC, canvas.width(), canvas.height());
+  if (texture == nullptr) return nullptr;
+  const std::vector<std::uint8_t>& rgba = canvas.pixels();
+  std::vector<Uint32> packed(rgba.size() / 4);
+  for (std::size_t i = 0; i < packed.size(); ++i) {
+    const std::uint8_t* px = &rgba[i * 4];
+    packed[i] = (Uint32{px[3]} << 24U) | (Uint32{px[0]} << 16U) | (Uint32{px[1]} << 8U) | Uint32{px[2]};
+  }
+  SDL_UpdateTexture(texture, nullptr, packed.data(), canvas.width() * 4);
+  SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  return texture;
+}
+
+void set_tint(SDL_Texture* texture, bool opaque, SDL_Color color) {
+  SDL_SetTextureBlendMode(texture, opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(texture, color.a);
+}
+
 }  // namespace
 
 Affine Affine::rotate(float degrees) {
@@ -51,12 +85,31 @@ Affine Affine::then(const Affine& inner) const {
 }
 
 struct Painter::Texture {
+  struct Copy {
+    SDL_Texture* texture = nullptr;  // nullptr while the tint has been asked for only once
+    bool opaque = false;
+    std::uint64_t first_used = 0;
+    std::uint64_t last_used = 0;
+  };
+
   SDL_Texture* texture = nullptr;
   int width = 0;
   int height = 0;
-  Picture meta;  // sizes and slice; the pixels are dropped once uploaded
+  bool opaque = false;
+  Picture meta;  // sizes and slice; the pixels move to `levels` or are dropped once uploaded
+  // Kept where copies at the shown size are drawn instead of scaling the texture each frame.
+  PictureLevels levels;
+  // Those copies by source region (eighths of a pixel), size and the tint baked into them.
+  std::map<std::array<int, 7>, Copy> copies;
   std::uint64_t last_used = 0;
+
+  Texture() = default;
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
   ~Texture() {
+    for (const auto& entry : copies) {
+      if (entry.second.texture != nullptr) SDL_DestroyTexture(entry.second.texture);
+    }
     if (texture != nullptr) SDL_DestroyTexture(texture);
   }
 };
@@ -71,7 +124,10 @@ struct Painter::State {
   float grey = 0.0F;
 };
 
-Painter::Painter(SDL_Renderer* renderer, Fonts& fonts) : renderer_(renderer), fonts_(fonts) {}
+Painter::Painter(SDL_Renderer* renderer, Fonts& fonts) : renderer_(renderer), fonts_(fonts) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) sized_copies_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 Painter::~Painter() = default;
 
@@ -81,14 +137,7 @@ Painter::Texture& Painter::picture(std::string_view name) {
   made->meta = make_picture(fonts_, name);
   Canvas& canvas = made->meta.canvas;
   canvas.bleed_edges();
-  made->width = canvas.width();
-  made->height = canvas.height();
-  made->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, made->width,
-                                    made->height);
-  if (made->texture != nullptr) {
-    SDL_UpdateTexture(made->texture, nullptr, canvas.pixels().data(), made->width * 4);
-    SDL_SetTextureBlendMode(made->texture, SDL_BLENDMODE_BLEND);
-  }
+  keep(*made, std::move(canvas));
   made->meta.canvas = Canvas();
   return *pictures_.emplace(std::string(name), std::move(made)).first->second;
 }
@@ -99,21 +148,76 @@ Painter::Texture* Painter::text(const std::string& text, Face face, int pixel_si
   auto found = texts_.find(key);
   if (found == texts_.end()) {
     auto made = std::make_unique<Texture>();
-    const Canvas mask = fonts_.render(text, face, pixel_size, wrap_width);
-    made->width = mask.width();
-    made->height = mask.height();
-    if (!mask.empty()) {
-      made->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                        made->width, made->height);
-      if (made->texture != nullptr) {
-        SDL_UpdateTexture(made->texture, nullptr, mask.pixels().data(), made->width * 4);
-        SDL_SetTextureBlendMode(made->texture, SDL_BLENDMODE_BLEND);
-      }
-    }
+    keep(*made, fonts_.render(text, face, pixel_size, wrap_width));
     found = texts_.emplace(key, std::move(made)).first;
   }
   found->second->last_used = frame_;
   return found->second->texture == nullptr ? nullptr : found->second.get();
+}
+
+void Painter::keep(Texture& texture, Canvas pixels) {
+  texture.width = pixels.width();
+  texture.height = pixels.height();
+  PictureLevels levels(std::move(pixels));
+  texture.opaque = levels.opaque();
+  if (!levels.empty()) texture.texture = upload(renderer_, levels.full(), texture.opaque);
+  if (sized_copies_) texture.levels = std::move(levels);
+}
+
+Painter::Copy Painter::sized_copy(Texture& texture, float sx, float sy, float sw, float sh, int w, int h,
+                                  SDL_Color tint) {
+  const auto eighths = [](float v) { return static_cast<int>(std::lround(v * 8.0F)); };
+  const auto packed = [](SDL_Color c) {
+    return static_cast<int>((Uint32{c.r} << 24U) | (Uint32{c.g} << 16U) | (Uint32{c.b} << 8U) | Uint32{c.a});
+  };
+  constexpr SDL_Color kWhite{255, 255, 255, 255};
+  const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+  std::array<int, 7> key{eighths(sx), eighths(sy), eighths(sw), eighths(sh), w, h, packed(tint)};
+  Texture::Copy* copy = nullptr;
+  if (const auto found = texture.copies.find(key); found != texture.copies.end()) {
+    copy = &found->second;
+    copy->last_used = frame_;
+    if (copy->texture != nullptr) return {copy->texture, copy->opaque, kWhite};
+  }
+  // A tint asked for in two frames is baked into a copy of its own: a modulated blit costs
+  // the software renderer several times a plain blend. A tint that changes every frame (a
+  // fade) stays a modulation of the untinted copy.
+  if (!white && (copy == nullptr || copy->first_used == frame_)) {
+    if (copy == nullptr) texture.copies.emplace(key, Texture::Copy{nullptr, false, frame_, frame_});
+    const Copy plain = sized_copy(texture, sx, sy, sw, sh, w, h, kWhite);
+    return {plain.texture, plain.opaque, tint};
+  }
+  const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  if (copy_pixels_ > 0 && copy_pixels_ + pixels > kCopyPixelsPerFrame) return {};
+  copy_pixels_ += pixels;
+  Canvas canvas = texture.levels.resample(sx, sy, sw, sh, w, h);
+  if (!white) {
+    std::vector<std::uint8_t>& px = canvas.pixels();
+    const unsigned mod[4] = {tint.r, tint.g, tint.b, tint.a};
+    for (std::size_t i = 0; i < px.size(); ++i)
+      px[i] = static_cast<std::uint8_t>((px[i] * mod[i % 4] + 127U) / 255U);
+  }
+  const bool opaque = texture.opaque && tint.a == 255;
+  SDL_Texture* made = upload(renderer_, canvas, opaque);
+  if (made == nullptr) return {};
+  if (copy == nullptr) copy = &texture.copies.emplace(key, Texture::Copy{}).first->second;
+  *copy = Texture::Copy{made, opaque, frame_, frame_};
+  return {made, opaque, kWhite};
+}
+
+void Painter::sweep_copies() {
+  const auto sweep = [this](Texture& texture) {
+    for (auto it = texture.copies.begin(); it != texture.copies.end();) {
+      if (frame_ - it->second.last_used > kCopyKeepFrames) {
+        if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
+        it = texture.copies.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  };
+  for (auto& entry : pictures_) sweep(*entry.second);
+  for (auto& entry : texts_) sweep(*entry.second);
 }
 
 void Painter::sweep_texts() {
@@ -138,9 +242,19 @@ PixelRect Painter::pixel_box(const Affine& map, float x0, float y0, float x1, fl
   return {left, top, right - left, bottom - top};
 }
 
-void Painter::quad(SDL_Texture* texture, const Affine& map, float x0, float y0, float x1, float y1, float u0,
+void Painter::quad(Texture* texture, const Affine& given, float x0, float y0, float x1, float y1, float u0,
                    float v0, float u1, float v1, SDL_Color color) {
   if (color.a == 0) return;
+  SDL_Texture* sdl = texture != nullptr ? texture->texture : nullptr;
+  Affine map = given;
+  if (texture != nullptr && texture->levels.round() && std::abs((x1 - x0) - (y1 - y0)) < 1e-3F &&
+      std::abs(map.a - map.d) < 1e-4F && std::abs(map.b + map.c) < 1e-4F && u0 == 0.0F && v0 == 0.0F &&
+      u1 == 1.0F && v1 == 1.0F) {
+    // A round picture looks the same at any turn: drawn unturned about the same centre.
+    const float size = std::hypot(map.a, map.b);
+    const Point centre = map.apply({(x0 + x1) * 0.5F, (y0 + y1) * 0.5F});
+    map = {size, 0.0F, 0.0F, size, centre.x - size * (x0 + x1) * 0.5F, centre.y - size * (y0 + y1) * 0.5F};
+  }
   if (plain_copies_ && std::abs(map.b) < 1e-5F && std::abs(map.c) < 1e-5F && map.a > 0.0F && map.d > 0.0F) {
     // Upright and unturned: a plain copy, which every renderer (the software one above all)
     // does much faster than general geometry.
@@ -148,24 +262,40 @@ void Painter::quad(SDL_Texture* texture, const Affine& map, float x0, float y0, 
     const Point bottom_right = layout_->to_pixels(map.apply({x1, y0}));
     const SDL_FRect dst{top_left.x, top_left.y, bottom_right.x - top_left.x, bottom_right.y - top_left.y};
     if (dst.w <= 0.0F || dst.h <= 0.0F) return;
-    if (texture == nullptr) {
+    if (sdl == nullptr) {
       SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
       SDL_RenderFillRectF(renderer_, &dst);
       return;
     }
-    int tw = 0;
-    int th = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-    const int sx = static_cast<int>(std::lround(u0 * static_cast<float>(tw)));
-    const int sy = static_cast<int>(std::lround(v0 * static_cast<float>(th)));
-    const SDL_Rect src{sx, sy, static_cast<int>(std::lround(u1 * static_cast<float>(tw))) - sx,
-                       static_cast<int>(std::lround(v1 * static_cast<float>(th))) - sy};
+    const auto tw = static_cast<float>(texture->width);
+    const auto th = static_cast<float>(texture->height);
+    if (!texture->levels.empty()) {
+      // The software renderer scales a picture slowly (through scratch surfaces, every
+      // frame): a copy made once at the shown size is a plain blit. The edges are rounded,
+      // not the size, so that the nine slices of a panel still meet.
+      const int left = static_cast<int>(std::lround(top_left.x));
+      const int top = static_cast<int>(std::lround(top_left.y));
+      const SDL_Rect exact{left, top, static_cast<int>(std::lround(bottom_right.x)) - left,
+                           static_cast<int>(std::lround(bottom_right.y)) - top};
+      if (exact.w <= 0 || exact.h <= 0) return;
+      if (const Copy copy =
+              sized_copy(*texture, u0 * tw, v0 * th, (u1 - u0) * tw, (v1 - v0) * th, exact.w, exact.h, color);
+          copy.texture != nullptr) {
+        set_tint(copy.texture, copy.opaque, copy.tint);
+        SDL_RenderCopy(renderer_, copy.texture, nullptr, &exact);
+        return;
+      }
+    }
+    const int sx = static_cast<int>(std::lround(u0 * tw));
+    const int sy = static_cast<int>(std::lround(v0 * th));
+    const SDL_Rect src{sx, sy, static_cast<int>(std::lround(u1 * tw)) - sx,
+                       static_cast<int>(std::lround(v1 * th)) - sy};
     if (src.w <= 0 || src.h <= 0) return;
-    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(texture, color.a);
-    SDL_RenderCopyF(renderer_, texture, &src, &dst);
+    set_tint(sdl, texture->opaque, color);
+    SDL_RenderCopyF(renderer_, sdl, &src, &dst);
     return;
   }
+  if (sdl != nullptr) set_tint(sdl, false, {255, 255, 255, 255});
   // Logical y grows upwards and texture v downwards: the top edge (y1) takes v0.
   const Point corners[4] = {{x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}};
   const SDL_FPoint uvs[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
@@ -175,7 +305,7 @@ void Painter::quad(SDL_Texture* texture, const Affine& map, float x0, float y0, 
     v[i] = SDL_Vertex{{p.x, p.y}, color, uvs[i]};
   }
   static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(renderer_, texture, v, 4, kIndices, 6);
+  SDL_RenderGeometry(renderer_, sdl, v, 4, kIndices, 6);
 }
 
 void Painter::image(Texture& texture, const Affine& map, float w, float h, SDL_Color color, float fill,
@@ -203,22 +333,23 @@ void Painter::image(Texture& texture, const Affine& map, float w, float h, SDL_C
     }
     std::vector<int> indices;
     for (int i = 1; i <= segments; ++i) indices.insert(indices.end(), {0, i, i + 1});
+    if (texture.texture != nullptr) set_tint(texture.texture, false, {255, 255, 255, 255});
     SDL_RenderGeometry(renderer_, texture.texture, vertices_.data(), static_cast<int>(vertices_.size()),
                        indices.data(), static_cast<int>(indices.size()));
     return;
   }
   if (fill < 1.0F) {
     if (fill_kind == static_cast<int>(platform::Image::Fill::Vertical)) {
-      quad(texture.texture, map, -hw, -hh, hw, -hh + h * fill, 0.0F, 1.0F - fill, 1.0F, 1.0F, color);
+      quad(&texture, map, -hw, -hh, hw, -hh + h * fill, 0.0F, 1.0F - fill, 1.0F, 1.0F, color);
     } else {
-      quad(texture.texture, map, -hw, -hh, -hw + w * fill, hh, 0.0F, 0.0F, fill, 1.0F, color);
+      quad(&texture, map, -hw, -hh, -hw + w * fill, hh, 0.0F, 0.0F, fill, 1.0F, color);
     }
     return;
   }
   const Picture& meta = texture.meta;
   if (meta.slice <= 0 || meta.slice_logical <= 0.0F || texture.width <= 2 * meta.slice ||
       texture.height <= 2 * meta.slice) {
-    quad(texture.texture, map, -hw, -hh, hw, hh, 0.0F, 0.0F, 1.0F, 1.0F, color);
+    quad(&texture, map, -hw, -hh, hw, hh, 0.0F, 0.0F, 1.0F, 1.0F, color);
     return;
   }
   // Nine slices: the corners keep their size, the edges and middle stretch.
@@ -231,7 +362,7 @@ void Painter::image(Texture& texture, const Affine& map, float w, float h, SDL_C
   const float vs[4] = {0.0F, bv, 1.0F - bv, 1.0F};
   for (int row = 0; row < 3; ++row) {
     for (int col = 0; col < 3; ++col) {
-      quad(texture.texture, map, xs[col], ys[row + 1], xs[col + 1], ys[row], us[col], vs[row], us[col + 1],
+      quad(&texture, map, xs[col], ys[row + 1], xs[col + 1], ys[row], us[col], vs[row], us[col + 1],
            vs[row + 1], color);
     }
   }
@@ -261,6 +392,7 @@ const Hit* Painter::hit_at(Point pixel) const {
 void Painter::paint(const std::vector<platform::Object*>& roots, const Layout& layout,
                     const Interaction& interaction) {
   ++frame_;
+  copy_pixels_ = 0;
   layout_ = &layout;
   interaction_ = interaction;
   hits_.clear();
@@ -288,6 +420,7 @@ void Painter::paint(const std::vector<platform::Object*>& roots, const Layout& l
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
   if (frame_ % 60 == 0) sweep_texts();
+  if (frame_ % 10 == 0) sweep_copies();
 }
 
 void Painter::draw_object(platform::Object& object, const State& parent) {
@@ -350,8 +483,7 @@ void Painter::draw_object(platform::Object& object, const State& parent) {
 void Painter::draw_glow(const State& state, float w, float h, const SDL_Color& color) {
   Texture& glow = picture("fx/glow");
   const float size = std::max(w, h) * 1.45F;
-  quad(glow.texture, state.map, -size * 0.5F, -size * 0.5F, size * 0.5F, size * 0.5F, 0.0F, 0.0F, 1.0F, 1.0F,
-       color);
+  quad(&glow, state.map, -size * 0.5F, -size * 0.5F, size * 0.5F, size * 0.5F, 0.0F, 0.0F, 1.0F, 1.0F, color);
 }
 
 namespace {
@@ -389,8 +521,8 @@ void Painter::draw_visuals(platform::Object& object, const State& state) {
       const float aspect = static_cast<float>(texture.width) / static_cast<float>(texture.height);
       const float fit_w = std::min(w, h * aspect);
       const float fit_h = fit_w / aspect;
-      quad(texture.texture, state.map, -fit_w * 0.5F, -fit_h * 0.5F, fit_w * 0.5F, fit_h * 0.5F, 0.0F, 0.0F,
-           1.0F, 1.0F, colour(sprite->color));
+      quad(&texture, state.map, -fit_w * 0.5F, -fit_h * 0.5F, fit_w * 0.5F, fit_h * 0.5F, 0.0F, 0.0F, 1.0F,
+           1.0F, colour(sprite->color));
     }
   }
   if (image_model != nullptr) {
@@ -480,7 +612,7 @@ void Painter::draw_card(platform::Object& object, const State& state, float w, f
   const Affine flat = state.map.then(Affine::scale(squeeze, 1.0F));
   Texture& shadow = picture("fx/card_shadow");
   const float lift = std::max(w, h) * 0.02F;
-  quad(shadow.texture, Affine::translate(lift, -lift * 1.4F).then(flat), -w * 0.56F, -h * 0.54F, w * 0.56F,
+  quad(&shadow, Affine::translate(lift, -lift * 1.4F).then(flat), -w * 0.56F, -h * 0.54F, w * 0.56F,
        h * 0.54F, 0.0F, 0.0F, 1.0F, 1.0F, shadow_colour);
   image(picture(shown), flat, w, h, shaded({}, state.alpha, state.shade, state.grey), 1.0F, 0);
 }
@@ -500,7 +632,7 @@ void Painter::draw_text(const std::string& line, const State& state, float w, fl
     tw = w;
   }
   const float x0 = align < 0 ? 0.0F : -tw * 0.5F;
-  quad(t->texture, state.map, x0, -th * 0.5F, x0 + tw, th * 0.5F, 0.0F, 0.0F, 1.0F, 1.0F, color);
+  quad(t, state.map, x0, -th * 0.5F, x0 + tw, th * 0.5F, 0.0F, 0.0F, 1.0F, 1.0F, color);
 }
 
 void Painter::draw_dropdown_list(const platform::Dropdown& dropdown, platform::Object& object,

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <tuple>
 #include <vector>
 
+#include "frontend/art/canvas.hpp"
 #include "frontend/art/fonts.hpp"
 #include "frontend/layout.hpp"
 
@@ -97,13 +99,24 @@ class Painter {
   void draw_dropdown_list(const platform::Dropdown& dropdown, platform::Object& object, const State& state,
                           float w, float h);
   // A textured (or, with no texture, flat) rectangle [x0, x1] x [y0, y1] in the state's space.
-  void quad(SDL_Texture* texture, const Affine& map, float x0, float y0, float x1, float y1, float u0,
-            float v0, float u1, float v1, SDL_Color color);
+  void quad(Texture* texture, const Affine& map, float x0, float y0, float x1, float y1, float u0, float v0,
+            float u1, float v1, SDL_Color color);
   void image(Texture& texture, const Affine& map, float w, float h, SDL_Color color, float fill,
              int fill_kind);
   void record_hit(platform::Object& object, const Affine& map, float w, float h, int option = -1);
   PixelRect pixel_box(const Affine& map, float x0, float y0, float x1, float y1) const;
   void sweep_texts();
+  void sweep_copies();
+  // Uploads the pixels, keeping them for sized copies where those are drawn.
+  void keep(Texture& texture, Canvas pixels);
+  // The region (in the texture's pixels) as a texture of w x h pixels, made on first use, and
+  // the tint still to apply to it; no texture when this frame has made as many as it may.
+  struct Copy {
+    SDL_Texture* texture = nullptr;
+    bool opaque = false;
+    SDL_Color tint{255, 255, 255, 255};  // what is left to apply when blitting it
+  };
+  Copy sized_copy(Texture& texture, float sx, float sy, float sw, float sh, int w, int h, SDL_Color tint);
 
   SDL_Renderer* renderer_;
   Fonts& fonts_;
@@ -115,9 +128,13 @@ class Painter {
   const Layout* layout_ = nullptr;
   Interaction interaction_;
   std::uint64_t frame_ = 0;
+  std::size_t copy_pixels_ = 0;
   // Upright quads go as plain copies: measured a little cheaper than geometry on the software
   // renderer, and no dearer on the accelerated ones.
   bool plain_copies_ = true;
+  // Pictures drawn from copies at their shown size: on the software renderer, where scaling
+  // is the dearest part of a frame; the accelerated ones scale for nothing.
+  bool sized_copies_ = false;
 };
 
 }  // namespace frontend
