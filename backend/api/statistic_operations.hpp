@@ -1,5 +1,6 @@
 // UpdatePlayerStatistics: checks every posted statistic against the title, aggregates each with
-// the stored value in one write job, and moves the caller on the rank board once committed.
+// its current value (held in memory, never read from the table) in one write job that writes
+// only the values that change, and moves the caller on the rank board once committed.
 #pragma once
 
 #include "backend/api/api_context.hpp"
