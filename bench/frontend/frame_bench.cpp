@@ -1,6 +1,7 @@
 // One frame of the game in the window: the engine's update of the game scene mid-run (the
 // headless player answering as a player would) and the painter drawing it, with the software
-// renderer at a small and at a full phone resolution. Separate figures for the draw alone.
+// renderer at a small and at a full phone resolution. Separate figures for the update alone and
+// the draw alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -34,7 +35,10 @@ struct Game {
   bool drawing = true;
 
   Game(int width, int height) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    // NEXTCARD_BENCH_ACCELERATED=1 measures the accelerated renderer on the display instead.
+    const char* accelerated_env = std::getenv("NEXTCARD_BENCH_ACCELERATED");
+    const bool accelerated = accelerated_env != nullptr && std::string(accelerated_env) == "1";
+    if (!accelerated) setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     char folder[] = "/tmp/nextcard-frame-bench-XXXXXX";
     dir = mkdtemp(folder);
@@ -55,7 +59,7 @@ struct Game {
     options.width = width;
     options.height = height;
     options.hidden = true;
-    options.software = true;
+    options.software = !accelerated;
     options.vsync = false;
     window = std::make_unique<frontend::Window>(options);
     window->set_front_roots({std::string(scenes::game_objects::kGameMenu), "Overlays"});
@@ -93,6 +97,14 @@ void BM_GameFrame(benchmark::State& state) {
   state.counters["textures"] = static_cast<double>(game.window->painter().texture_count());
 }
 BENCHMARK(BM_GameFrame)->Args({432, 936})->Args({1080, 2340})->Unit(benchmark::kMillisecond);
+
+// The engine's part of a frame alone, the window not drawn: what BM_GameFrame adds to the draw.
+void BM_UpdateOnly(benchmark::State& state) {
+  Game game(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  game.drawing = false;
+  for (auto _ : state) game.engine->step(kFrame);
+}
+BENCHMARK(BM_UpdateOnly)->Args({432, 936})->Unit(benchmark::kMillisecond);
 
 void BM_DrawOnly(benchmark::State& state) {
   Game game(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));

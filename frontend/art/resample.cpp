@@ -124,13 +124,17 @@ PictureLevels::PictureLevels(Canvas full) {
   while (levels_.back().width() > 1 || levels_.back().height() > 1) levels_.push_back(halved(levels_.back()));
 }
 
-Canvas PictureLevels::resample(float x, float y, float w, float h, int out_w, int out_h) const {
-  if (empty() || out_w <= 0 || out_h <= 0 || w <= 0.0F || h <= 0.0F) return {};
-  // The smallest level still at least as large as the output along both axes.
+std::size_t PictureLevels::level_for(float w, float h, int out_w, int out_h) const {
+  if (out_w <= 0 || out_h <= 0) return 0;
   const float reduction = std::min(w / static_cast<float>(out_w), h / static_cast<float>(out_h));
   std::size_t level = 0;
   while (level + 1 < levels_.size() && reduction >= static_cast<float>(2U << level)) ++level;
-  const Canvas& source = levels_[level];
+  return level;
+}
+
+Canvas PictureLevels::resample(float x, float y, float w, float h, int out_w, int out_h) const {
+  if (empty() || out_w <= 0 || out_h <= 0 || w <= 0.0F || h <= 0.0F) return {};
+  const Canvas& source = levels_[level_for(w, h, out_w, out_h)];
   const float fx = static_cast<float>(source.width()) / static_cast<float>(width());
   const float fy = static_cast<float>(source.height()) / static_cast<float>(height());
   const Taps across = taps(x * fx, w * fx, out_w, source.width());
@@ -155,6 +159,64 @@ Canvas PictureLevels::resample(float x, float y, float w, float h, int out_w, in
         const int bottom = lower[a + k] * (256 - wx) + lower[b + k] * wx;
         *o++ = static_cast<std::uint8_t>((top * (256 - wy) + bottom * wy + 32768) >> 16);
       }
+    }
+  }
+  return out;
+}
+
+Canvas PictureLevels::transformed(float x, float y, float w, float h, const float (&inverse)[6],
+                                  float reduction, int out_w, int out_h) const {
+  if (empty() || out_w <= 0 || out_h <= 0 || w <= 0.0F || h <= 0.0F) return {};
+  std::size_t index = 0;
+  while (index + 1 < levels_.size() && reduction >= static_cast<float>(2U << index)) ++index;
+  const Canvas& source = levels_[index];
+  const float fx = static_cast<float>(source.width()) / static_cast<float>(width());
+  const float fy = static_cast<float>(source.height()) / static_cast<float>(height());
+  // The region in the level's pixels; taps outside it are transparent, which smooths the edges.
+  const float left = x * fx;
+  const float top = y * fy;
+  const float span_x = w * fx;
+  const float span_y = h * fy;
+  const int x_begin = static_cast<int>(std::floor(left));
+  const int y_begin = static_cast<int>(std::floor(top));
+  const int x_end = std::min(source.width(), static_cast<int>(std::ceil(left + span_x)));
+  const int y_end = std::min(source.height(), static_cast<int>(std::ceil(top + span_y)));
+  const std::uint8_t* in = source.pixels().data();
+  const auto texel = [&](int tx, int ty) -> const std::uint8_t* {
+    static constexpr std::uint8_t kClear[4] = {0, 0, 0, 0};
+    if (tx < x_begin || ty < y_begin || tx >= x_end || ty >= y_end) return kClear;
+    return in + offset(tx, ty, source.width());
+  };
+  Canvas out(out_w, out_h);
+  std::uint8_t* o = out.pixels().data();
+  for (int row = 0; row < out_h; ++row) {
+    const float py = static_cast<float>(row) + 0.5F;
+    for (int col = 0; col < out_w; ++col, o += 4) {
+      const float px = static_cast<float>(col) + 0.5F;
+      const float s = inverse[0] * px + inverse[1] * py + inverse[2];
+      const float t = inverse[3] * px + inverse[4] * py + inverse[5];
+      const float u = left + s * span_x - 0.5F;
+      const float v = top + t * span_y - 0.5F;
+      if (u < -1.0F || v < -1.0F || u > static_cast<float>(x_end) || v > static_cast<float>(y_end)) continue;
+      const int ux = static_cast<int>(std::floor(u));
+      const int vy = static_cast<int>(std::floor(v));
+      const float ax = u - static_cast<float>(ux);
+      const float ay = v - static_cast<float>(vy);
+      const std::uint8_t* taps[4] = {texel(ux, vy), texel(ux + 1, vy), texel(ux, vy + 1),
+                                     texel(ux + 1, vy + 1)};
+      const float weights[4] = {(1.0F - ax) * (1.0F - ay), ax * (1.0F - ay), (1.0F - ax) * ay, ax * ay};
+      // Colour weighted by alpha, so the transparent border does not darken the edge.
+      float alpha = 0.0F;
+      float colour[3] = {0.0F, 0.0F, 0.0F};
+      for (int k = 0; k < 4; ++k) {
+        const float a = weights[k] * static_cast<float>(taps[k][3]);
+        alpha += a;
+        for (int c = 0; c < 3; ++c) colour[c] += a * static_cast<float>(taps[k][c]);
+      }
+      if (alpha <= 0.0F) continue;
+      for (int c = 0; c < 3; ++c)
+        o[c] = static_cast<std::uint8_t>(std::min(255.0F, colour[c] / alpha + 0.5F));
+      o[3] = static_cast<std::uint8_t>(std::min(255.0F, alpha + 0.5F));
     }
   }
   return out;

@@ -4,6 +4,7 @@
 // pixels wide) smooth, where sampling the full picture would skip most of its pixels.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "frontend/art/canvas.hpp"
@@ -25,9 +26,22 @@ class PictureLevels {
   // a step of the eight-bit channels.
   bool round() const { return round_; }
 
+  // The levels: 0 is the full picture, each next one half the size of the one before.
+  std::size_t level_count() const { return levels_.size(); }
+  const Canvas& level(std::size_t index) const { return levels_[index]; }
+  // The smallest level at which a region w x h of the full picture is still at least
+  // out_w x out_h pixels.
+  std::size_t level_for(float w, float h, int out_w, int out_h) const;
+
   // The region [x, x + w) x [y, y + h) of the full picture, in its pixels, as a picture of
   // out_w x out_h pixels.
   Canvas resample(float x, float y, float w, float h, int out_w, int out_h) const;
+  // The same region turned and scaled: output pixel centre (px, py) shows the picture's point
+  // (x + w * s, y + h * t) where (s, t) = (inverse[0] px + inverse[1] py + inverse[2],
+  // inverse[3] px + inverse[4] py + inverse[5]), transparent where (s, t) leaves [0, 1]^2.
+  // `reduction` is full-picture pixels per output pixel, which picks the level.
+  Canvas transformed(float x, float y, float w, float h, const float (&inverse)[6], float reduction,
+                     int out_w, int out_h) const;
 
  private:
   std::vector<Canvas> levels_;

@@ -96,11 +96,20 @@ struct Painter::Texture {
   int width = 0;
   int height = 0;
   bool opaque = false;
+  // Text: the size it was set in, and the inked part of it, which is all the texture holds.
+  int text_width = 0;
+  int text_height = 0;
+  InkBox ink;
   Picture meta;  // sizes and slice; the pixels move to `levels` or are dropped once uploaded
   // Kept where copies at the shown size are drawn instead of scaling the texture each frame.
   PictureLevels levels;
   // Those copies by source region (eighths of a pixel), size and the tint baked into them.
   std::map<std::array<int, 7>, Copy> copies;
+  // Copies turned as shown, with their tint, by region, corner offsets (64ths of a pixel),
+  // the top-left corner's place in its pixel and the tint.
+  std::map<std::array<int, 11>, Copy> turned;
+  // The levels as textures, made on first use: what sizes not yet copied are scaled from.
+  std::vector<SDL_Texture*> level_textures;
   std::uint64_t last_used = 0;
 
   Texture() = default;
@@ -109,6 +118,12 @@ struct Painter::Texture {
   ~Texture() {
     for (const auto& entry : copies) {
       if (entry.second.texture != nullptr) SDL_DestroyTexture(entry.second.texture);
+    }
+    for (const auto& entry : turned) {
+      if (entry.second.texture != nullptr) SDL_DestroyTexture(entry.second.texture);
+    }
+    for (SDL_Texture* level : level_textures) {
+      if (level != nullptr) SDL_DestroyTexture(level);
     }
     if (texture != nullptr) SDL_DestroyTexture(texture);
   }
@@ -148,7 +163,16 @@ Painter::Texture* Painter::text(const std::string& text, Face face, int pixel_si
   auto found = texts_.find(key);
   if (found == texts_.end()) {
     auto made = std::make_unique<Texture>();
-    keep(*made, fonts_.render(text, face, pixel_size, wrap_width));
+    // Wrapped text comes as wide as its box; only the inked part is kept, and its place.
+    Canvas mask = fonts_.render(text, face, pixel_size, wrap_width);
+    made->text_width = mask.width();
+    made->text_height = mask.height();
+    made->ink = {0, 0, mask.width(), mask.height()};
+    if (const InkBox ink = mask.ink(); !ink.empty() && (ink.w < mask.width() || ink.h < mask.height())) {
+      made->ink = ink;
+      mask = mask.crop(ink);
+    }
+    keep(*made, std::move(mask));
     found = texts_.emplace(key, std::move(made)).first;
   }
   found->second->last_used = frame_;
@@ -172,23 +196,42 @@ Painter::Copy Painter::sized_copy(Texture& texture, float sx, float sy, float sw
   };
   constexpr SDL_Color kWhite{255, 255, 255, 255};
   const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
-  std::array<int, 7> key{eighths(sx), eighths(sy), eighths(sw), eighths(sh), w, h, packed(tint)};
+  const std::array<int, 7> key{eighths(sx), eighths(sy), eighths(sw), eighths(sh), w, h, packed(tint)};
   Texture::Copy* copy = nullptr;
   if (const auto found = texture.copies.find(key); found != texture.copies.end()) {
     copy = &found->second;
     copy->last_used = frame_;
-    if (copy->texture != nullptr) return {copy->texture, copy->opaque, kWhite};
+    if (copy->texture != nullptr) return {copy->texture, copy->opaque, kWhite, nullptr};
   }
-  // A tint asked for in two frames is baked into a copy of its own: a modulated blit costs
-  // the software renderer several times a plain blend. A tint that changes every frame (a
-  // fade) stays a modulation of the untinted copy.
-  if (!white && (copy == nullptr || copy->first_used == frame_)) {
-    if (copy == nullptr) texture.copies.emplace(key, Texture::Copy{nullptr, false, frame_, frame_});
-    const Copy plain = sized_copy(texture, sx, sy, sw, sh, w, h, kWhite);
-    return {plain.texture, plain.opaque, tint};
-  }
+  // A copy is made for what is asked for in a second frame. Sizes and tints that change every
+  // frame (an object growing, a fade) are scaled or tinted while blitting instead: from the
+  // untinted copy when the size holds, else from the level just above the size.
   const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-  if (copy_pixels_ > 0 && copy_pixels_ + pixels > kCopyPixelsPerFrame) return {};
+  if (copy == nullptr || copy->first_used == frame_ ||
+      (copy_pixels_ > 0 && copy_pixels_ + pixels > kCopyPixelsPerFrame)) {
+    if (copy == nullptr) texture.copies.emplace(key, Texture::Copy{nullptr, false, frame_, frame_});
+    if (!white) {
+      const std::array<int, 7> plain_key{key[0], key[1], key[2], key[3], w, h, packed(kWhite)};
+      if (const auto plain = texture.copies.find(plain_key);
+          plain != texture.copies.end() && plain->second.texture != nullptr) {
+        plain->second.last_used = frame_;
+        return {plain->second.texture, plain->second.opaque, tint, nullptr};
+      }
+    }
+    const std::size_t level = texture.levels.level_for(sw, sh, w, h);
+    if (texture.level_textures.size() <= level) texture.level_textures.resize(level + 1, nullptr);
+    SDL_Texture*& made = level == 0 ? texture.texture : texture.level_textures[level];
+    if (made == nullptr) made = upload(renderer_, texture.levels.level(level), texture.opaque);
+    const float fx =
+        static_cast<float>(texture.levels.level(level).width()) / static_cast<float>(texture.width);
+    const float fy =
+        static_cast<float>(texture.levels.level(level).height()) / static_cast<float>(texture.height);
+    const int left = static_cast<int>(std::lround(sx * fx));
+    const int top = static_cast<int>(std::lround(sy * fy));
+    level_source_ = {left, top, std::max(1, static_cast<int>(std::lround((sx + sw) * fx)) - left),
+                     std::max(1, static_cast<int>(std::lround((sy + sh) * fy)) - top)};
+    return {made, texture.opaque, tint, &level_source_};
+  }
   copy_pixels_ += pixels;
   Canvas canvas = texture.levels.resample(sx, sy, sw, sh, w, h);
   if (!white) {
@@ -200,21 +243,99 @@ Painter::Copy Painter::sized_copy(Texture& texture, float sx, float sy, float sw
   const bool opaque = texture.opaque && tint.a == 255;
   SDL_Texture* made = upload(renderer_, canvas, opaque);
   if (made == nullptr) return {};
-  if (copy == nullptr) copy = &texture.copies.emplace(key, Texture::Copy{}).first->second;
   *copy = Texture::Copy{made, opaque, frame_, frame_};
-  return {made, opaque, kWhite};
+  return {made, opaque, kWhite, nullptr};
+}
+
+bool Painter::turned_copy(Texture& texture, const SDL_Vertex (&v)[4], SDL_Color tint) {
+  // v[0] is the region's top-left corner, v[1] its top-right, v[3] its bottom-left.
+  const float ex = v[1].position.x - v[0].position.x;
+  const float ey = v[1].position.y - v[0].position.y;
+  const float fx = v[3].position.x - v[0].position.x;
+  const float fy = v[3].position.y - v[0].position.y;
+  const float det = ex * fy - ey * fx;
+  if (std::abs(det) < 1.0F) return false;
+  float left = 1e30F, top = 1e30F, right = -1e30F, bottom = -1e30F;
+  for (const SDL_Vertex& corner : v) {
+    left = std::min(left, corner.position.x);
+    top = std::min(top, corner.position.y);
+    right = std::max(right, corner.position.x);
+    bottom = std::max(bottom, corner.position.y);
+  }
+  const int box_x = static_cast<int>(std::floor(left));
+  const int box_y = static_cast<int>(std::floor(top));
+  const int box_w = static_cast<int>(std::ceil(right)) - box_x;
+  const int box_h = static_cast<int>(std::ceil(bottom)) - box_y;
+  const auto tw = static_cast<float>(texture.width);
+  const auto th = static_cast<float>(texture.height);
+  const float sx = v[0].tex_coord.x * tw;
+  const float sy = v[0].tex_coord.y * th;
+  const float sw = (v[1].tex_coord.x - v[0].tex_coord.x) * tw;
+  const float sh = (v[3].tex_coord.y - v[0].tex_coord.y) * th;
+  if (sw <= 0.0F || sh <= 0.0F) return false;
+  const auto steps = [](float value, float per) { return static_cast<int>(std::lround(value * per)); };
+  const Point origin{v[0].position.x - static_cast<float>(box_x),
+                     v[0].position.y - static_cast<float>(box_y)};
+  const std::array<int, 11> key{steps(sx, 8.0F),
+                                steps(sy, 8.0F),
+                                steps(sw, 8.0F),
+                                steps(sh, 8.0F),
+                                steps(ex, 64.0F),
+                                steps(ey, 64.0F),
+                                steps(fx, 64.0F),
+                                steps(fy, 64.0F),
+                                steps(origin.x, 8.0F),
+                                steps(origin.y, 8.0F),
+                                static_cast<int>((Uint32{tint.r} << 24U) | (Uint32{tint.g} << 16U) |
+                                                 (Uint32{tint.b} << 8U) | Uint32{tint.a})};
+  auto found = texture.turned.find(key);
+  if (found == texture.turned.end()) {
+    // A turn held into the next frame (a card at rest askew) is worth a copy; one that changes
+    // every frame is drawn as geometry.
+    texture.turned.emplace(key, Texture::Copy{nullptr, false, frame_, frame_});
+    return false;
+  }
+  Texture::Copy& copy = found->second;
+  const std::uint64_t before = copy.last_used;
+  copy.last_used = frame_;
+  if (copy.texture == nullptr) {
+    // Only what stood still since the frame before: a card sliding askew meets the same key
+    // again now and then, never long enough to repay the copy.
+    const std::size_t pixels = static_cast<std::size_t>(box_w) * static_cast<std::size_t>(box_h);
+    if (before + 1 != frame_ || (copy_pixels_ > 0 && copy_pixels_ + pixels > kCopyPixelsPerFrame))
+      return false;
+    copy_pixels_ += pixels;
+    // Box pixel (px, py) back to the region's unit square, relative to its top-left corner.
+    const float inverse[6] = {fy / det,  -fx / det, -(fy * origin.x - fx * origin.y) / det,
+                              -ey / det, ex / det,  -(-ey * origin.x + ex * origin.y) / det};
+    const float reduction = std::sqrt(std::abs(sw * sh / det));
+    Canvas canvas = texture.levels.transformed(sx, sy, sw, sh, inverse, reduction, box_w, box_h);
+    std::vector<std::uint8_t>& px = canvas.pixels();
+    const unsigned mod[4] = {tint.r, tint.g, tint.b, tint.a};
+    for (std::size_t i = 0; i < px.size(); ++i)
+      px[i] = static_cast<std::uint8_t>((px[i] * mod[i % 4] + 127U) / 255U);
+    copy.texture = upload(renderer_, canvas, false);
+    if (copy.texture == nullptr) return false;
+  }
+  const SDL_Rect box{box_x, box_y, box_w, box_h};
+  SDL_RenderCopy(renderer_, copy.texture, nullptr, &box);
+  return true;
 }
 
 void Painter::sweep_copies() {
-  const auto sweep = [this](Texture& texture) {
-    for (auto it = texture.copies.begin(); it != texture.copies.end();) {
+  const auto sweep_map = [this](auto& copies) {
+    for (auto it = copies.begin(); it != copies.end();) {
       if (frame_ - it->second.last_used > kCopyKeepFrames) {
         if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
-        it = texture.copies.erase(it);
+        it = copies.erase(it);
       } else {
         ++it;
       }
     }
+  };
+  const auto sweep = [&](Texture& texture) {
+    sweep_map(texture.copies);
+    sweep_map(texture.turned);
   };
   for (auto& entry : pictures_) sweep(*entry.second);
   for (auto& entry : texts_) sweep(*entry.second);
@@ -282,7 +403,7 @@ void Painter::quad(Texture* texture, const Affine& given, float x0, float y0, fl
               sized_copy(*texture, u0 * tw, v0 * th, (u1 - u0) * tw, (v1 - v0) * th, exact.w, exact.h, color);
           copy.texture != nullptr) {
         set_tint(copy.texture, copy.opaque, copy.tint);
-        SDL_RenderCopy(renderer_, copy.texture, nullptr, &exact);
+        SDL_RenderCopy(renderer_, copy.texture, copy.source, &exact);
         return;
       }
     }
@@ -295,7 +416,6 @@ void Painter::quad(Texture* texture, const Affine& given, float x0, float y0, fl
     SDL_RenderCopyF(renderer_, sdl, &src, &dst);
     return;
   }
-  if (sdl != nullptr) set_tint(sdl, false, {255, 255, 255, 255});
   // Logical y grows upwards and texture v downwards: the top edge (y1) takes v0.
   const Point corners[4] = {{x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}};
   const SDL_FPoint uvs[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
@@ -304,6 +424,8 @@ void Painter::quad(Texture* texture, const Affine& given, float x0, float y0, fl
     const Point p = layout_->to_pixels(map.apply(corners[i]));
     v[i] = SDL_Vertex{{p.x, p.y}, color, uvs[i]};
   }
+  if (sdl != nullptr && !texture->levels.empty() && turned_copy(*texture, v, color)) return;
+  if (sdl != nullptr) set_tint(sdl, false, {255, 255, 255, 255});
   static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
   SDL_RenderGeometry(renderer_, sdl, v, 4, kIndices, 6);
 }
@@ -556,7 +678,7 @@ void Painter::draw_visuals(platform::Object& object, const State& state) {
         if (!empty) {
           const int px = std::max(1, static_cast<int>(std::lround(font * layout_->scale())));
           if (Texture* t = text(shown, Face::Bold, px, 0))
-            caret_x = static_cast<float>(t->width) / layout_->scale();
+            caret_x = static_cast<float>(t->text_width) / layout_->scale();
         }
         const float x = caret_x + 4.0F;
         quad(nullptr, inner.map, x, -font * 0.55F, x + 5.0F, font * 0.55F, 0.0F, 0.0F, 1.0F, 1.0F, tint(ink));
@@ -624,15 +746,20 @@ void Painter::draw_text(const std::string& line, const State& state, float w, fl
   const int px = std::max(1, static_cast<int>(std::lround(font_size * scale)));
   Texture* t = text(line, Face::Bold, px, align == 0 ? std::max(1, static_cast<int>(w * scale)) : 0);
   if (t == nullptr) return;
-  float tw = static_cast<float>(t->width) / scale;
-  float th = static_cast<float>(t->height) / scale;
+  float tw = static_cast<float>(t->text_width) / scale;
+  float th = static_cast<float>(t->text_height) / scale;
   // Text wider than its box is drawn smaller rather than spilling over.
   if (tw > w && w > 0.0F) {
     th *= w / tw;
     tw = w;
   }
   const float x0 = align < 0 ? 0.0F : -tw * 0.5F;
-  quad(t, state.map, x0, -th * 0.5F, x0 + tw, th * 0.5F, 0.0F, 0.0F, 1.0F, 1.0F, color);
+  const float per_x = tw / static_cast<float>(t->text_width);
+  const float per_y = th / static_cast<float>(t->text_height);
+  const float left = x0 + static_cast<float>(t->ink.x) * per_x;
+  const float top = th * 0.5F - static_cast<float>(t->ink.y) * per_y;
+  quad(t, state.map, left, top - static_cast<float>(t->ink.h) * per_y,
+       left + static_cast<float>(t->ink.w) * per_x, top, 0.0F, 0.0F, 1.0F, 1.0F, color);
 }
 
 void Painter::draw_dropdown_list(const platform::Dropdown& dropdown, platform::Object& object,

@@ -115,8 +115,12 @@ class Painter {
     SDL_Texture* texture = nullptr;
     bool opaque = false;
     SDL_Color tint{255, 255, 255, 255};  // what is left to apply when blitting it
+    const SDL_Rect* source = nullptr;    // the part to blit, scaled; nullptr for all of it, 1:1
   };
   Copy sized_copy(Texture& texture, float sx, float sy, float sw, float sh, int w, int h, SDL_Color tint);
+  // Draws a turned quad (its corners top-left, top-right, bottom-right, bottom-left) from a
+  // copy turned and tinted as shown, if one is made or worth making; false to draw geometry.
+  bool turned_copy(Texture& texture, const SDL_Vertex (&v)[4], SDL_Color tint);
 
   SDL_Renderer* renderer_;
   Fonts& fonts_;
@@ -129,6 +133,7 @@ class Painter {
   Interaction interaction_;
   std::uint64_t frame_ = 0;
   std::size_t copy_pixels_ = 0;
+  SDL_Rect level_source_{};
   // Upright quads go as plain copies: measured a little cheaper than geometry on the software
   // renderer, and no dearer on the accelerated ones.
   bool plain_copies_ = true;
