@@ -31,6 +31,7 @@
 #include "platform/renderers.hpp"
 #include "platform/widgets.hpp"
 #include "tests/cardtable/scene_fixture.hpp"
+#include "tests/online/forwarding_backend.hpp"
 #include "tests/online/temp_dir.hpp"
 
 namespace score_test {
@@ -46,9 +47,10 @@ using Stats = std::map<std::string, int>;
 // Hands every request to the real client unchanged; keeps the posts and the leaderboard
 // lookups that were sent and counts their answers. Posts and lookups are also noted in the
 // traffic lines, so their order against the broker's events can be checked.
-class RecordingBackend final : public platform::Backend {
+class RecordingBackend final : public online_test::ForwardingBackend {
  public:
-  RecordingBackend(platform::Backend& real, std::vector<std::string>& lines) : real_(real), lines_(lines) {}
+  RecordingBackend(platform::Backend& real, std::vector<std::string>& lines)
+      : ForwardingBackend(real), lines_(lines) {}
 
   std::vector<std::vector<wire::StatisticUpdate>> posts;
   std::vector<std::string> lookups;  // statistic names asked around the player
@@ -57,21 +59,6 @@ class RecordingBackend final : public platform::Backend {
   int lookups_answered = 0;
   int lookups_failed = 0;
 
-  void LoginWithCustomID(const wire::LoginWithCustomIDRequest& request,
-                         platform::ResultHandler<wire::LoginResult> on_result,
-                         platform::FailureHandler on_failure) override {
-    real_.LoginWithCustomID(request, std::move(on_result), std::move(on_failure));
-  }
-  void GetPlayerProfile(const wire::GetPlayerProfileRequest& request,
-                        platform::ResultHandler<wire::GetPlayerProfileResult> on_result,
-                        platform::FailureHandler on_failure) override {
-    real_.GetPlayerProfile(request, std::move(on_result), std::move(on_failure));
-  }
-  void UpdateUserTitleDisplayName(const wire::UpdateUserTitleDisplayNameRequest& request,
-                                  platform::ResultHandler<wire::UpdateUserTitleDisplayNameResult> on_result,
-                                  platform::FailureHandler on_failure) override {
-    real_.UpdateUserTitleDisplayName(request, std::move(on_result), std::move(on_failure));
-  }
   void UpdatePlayerStatistics(const wire::UpdatePlayerStatisticsRequest& request,
                               platform::ResultHandler<wire::UpdatePlayerStatisticsResult> on_result,
                               platform::FailureHandler on_failure) override {
@@ -81,7 +68,7 @@ class RecordingBackend final : public platform::Backend {
       line += " " + statistic.statistic_name + "=" + std::to_string(statistic.value);
     }
     lines_.push_back(line);
-    real_.UpdatePlayerStatistics(
+    inner_.UpdatePlayerStatistics(
         request,
         [this, on_result = std::move(on_result)](const wire::UpdatePlayerStatisticsResult& result) {
           ++posts_answered;
@@ -93,17 +80,13 @@ class RecordingBackend final : public platform::Backend {
           on_failure(error);
         });
   }
-  void GetLeaderboard(const wire::GetLeaderboardRequest& request,
-                      platform::ResultHandler<wire::LeaderboardResult> on_result,
-                      platform::FailureHandler on_failure) override {
-    real_.GetLeaderboard(request, std::move(on_result), std::move(on_failure));
-  }
+
   void GetLeaderboardAroundPlayer(const wire::GetLeaderboardAroundPlayerRequest& request,
                                   platform::ResultHandler<wire::LeaderboardResult> on_result,
                                   platform::FailureHandler on_failure) override {
     lookups.push_back(request.statistic_name);
     lines_.push_back("lookup " + request.statistic_name);
-    real_.GetLeaderboardAroundPlayer(
+    inner_.GetLeaderboardAroundPlayer(
         request,
         [this, on_result = std::move(on_result)](const wire::LeaderboardResult& result) {
           ++lookups_answered;
@@ -115,12 +98,6 @@ class RecordingBackend final : public platform::Backend {
           on_failure(error);
         });
   }
-  void GetAccountInfo(const wire::GetAccountInfoRequest& request,
-                      platform::ResultHandler<wire::GetAccountInfoResult> on_result,
-                      platform::FailureHandler on_failure) override {
-    real_.GetAccountInfo(request, std::move(on_result), std::move(on_failure));
-  }
-  bool IsClientLoggedIn() const override { return real_.IsClientLoggedIn(); }
 
   // The "HighScore" value of each post, in sending order.
   std::vector<int> posted_totals() const {
@@ -134,7 +111,6 @@ class RecordingBackend final : public platform::Backend {
   }
 
  private:
-  platform::Backend& real_;
   std::vector<std::string>& lines_;
 };
 
