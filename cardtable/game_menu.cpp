@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "cardtable/scene_position.hpp"
 #include "events/event_broker.hpp"
 #include "platform/log.hpp"
 #include "platform/preferences.hpp"
@@ -39,7 +38,7 @@ void GameMenu::SetupJoker(bool joker, bool /*effect*/) {
     platform::log().error("game menu: no joker panel template to open");
     return;
   }
-  activejokerPanel = &platform::objects().instantiate(jokerPanel, ScenePosition(object()), &object());
+  activejokerPanel = &platform::objects().instantiate(jokerPanel, object().scene_position(), &object());
 }
 
 void GameMenu::OffMusic() {

@@ -5,7 +5,6 @@
 
 #include "cardtable/card_face.hpp"
 #include "cardtable/joker.hpp"
-#include "cardtable/scene_position.hpp"
 #include "events/event_broker.hpp"
 #include "platform/log.hpp"
 #include "platform/random.hpp"
@@ -120,7 +119,7 @@ void JokerPanel::Deal(std::size_t index) {
   if (place < 0 || static_cast<std::size_t>(place) >= tmpList->size() || (*tmpList)[place] == nullptr) {
     return LogDeal(index, "no place " + std::to_string(place));
   }
-  MoveToScenePosition(*card, ScenePosition(*(*tmpList)[place]));
+  card->move_to_scene_position((*tmpList)[place]->scene_position());
 
   auto* joker = card->find_in_children<Joker>();
   if (joker == nullptr) return LogDeal(index, "no joker on '" + card->name() + "'");

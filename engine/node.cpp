@@ -105,16 +105,19 @@ platform::Vec3 Node::world_position() const {
   return {base.x + offset.x, base.y + offset.y, base.z + offset.z};
 }
 
-void Node::place_in_world(platform::Vec3 position) {
+void Node::move_to_scene_position(platform::Vec3 position) {
   if (parent_ == nullptr) {
     position_ = position;
-    rotation_ = 0.0F;
     return;
   }
   const platform::Vec3 base = parent_->world_position();
-  const float turn = parent_->world_rotation();
-  position_ = rotate({position.x - base.x, position.y - base.y, position.z - base.z}, -turn);
-  rotation_ = -turn;
+  position_ =
+      rotate({position.x - base.x, position.y - base.y, position.z - base.z}, -parent_->world_rotation());
+}
+
+void Node::place_in_world(platform::Vec3 position) {
+  move_to_scene_position(position);
+  rotation_ = parent_ == nullptr ? 0.0F : -parent_->world_rotation();
 }
 
 }  // namespace engine

@@ -49,6 +49,8 @@ class Node final : public platform::Object {
   void set_local_position(platform::Vec3 position) override { position_ = position; }
   float local_rotation() const override { return rotation_; }
   void set_local_rotation(float degrees) override { rotation_ = degrees; }
+  platform::Vec3 scene_position() const override { return world_position(); }
+  void move_to_scene_position(platform::Vec3 position) override;
 
   const std::vector<platform::Component*>& components() const override { return components_; }
   void set_component_enabled(platform::Component& component, bool enabled) override;

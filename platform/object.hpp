@@ -34,6 +34,10 @@ class Object {
   // Rotation about the view axis, in degrees.
   virtual float local_rotation() const = 0;
   virtual void set_local_rotation(float degrees) = 0;
+  // Where the object stands in scene space, composed through its parents' positions and
+  // rotations; moving there changes the local position only, the rotation is kept.
+  virtual Vec3 scene_position() const = 0;
+  virtual void move_to_scene_position(Vec3 position) = 0;
 
   virtual const std::vector<Component*>& components() const = 0;
   // Component::set_enabled lands here so the engine can run the matching hook.

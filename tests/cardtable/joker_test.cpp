@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "cardtable/joker_panel.hpp"
-#include "cardtable/scene_position.hpp"
 #include "engine/seeded_random.hpp"
 #include "platform/animation.hpp"
 #include "platform/widgets.hpp"
@@ -107,7 +106,8 @@ class JokerTest : public scene_test::SceneTest {
       menu->set_local_position({15.0F, -30.0F, 0.0F});
       menu->set_local_rotation(90.0F);
     });
-    panel = engine->objects().instantiate(PanelTemplate(data), ScenePosition(*menu), menu).get<JokerPanel>();
+    panel =
+        engine->objects().instantiate(PanelTemplate(data), menu->scene_position(), menu).get<JokerPanel>();
     frames(1);
   }
   void open_and_deal(const PanelData& data, bool with_buttons = false) {
