@@ -176,6 +176,9 @@ Endpoint Server::start() {
   Endpoint endpoint{bound.address().to_string(), bound.port()};
   run->log.line("server: listening on " + endpoint.text() + " title=" + run->title.title_id +
                 " threads=" + std::to_string(threads));
+  // The start-up lines are out before anyone is told the server is up, so whoever reads the log
+  // after that sees how the start went.
+  run->log.flush();
   running_ = std::move(run);
   return endpoint;
 }
