@@ -16,4 +16,15 @@ void ReportBackendFailure(std::string_view warning, const platform::BackendError
   EventBroker::CallNetProblemMessage(failure.Report);
 }
 
+std::string DescribeErrorDetails(const wire::ErrorDetails& details) {
+  std::string text;
+  for (const auto& [field, texts] : details) {
+    for (const std::string& line : texts) {
+      if (!text.empty()) text += "; ";
+      text += field + ": " + line;
+    }
+  }
+  return text;
+}
+
 }  // namespace online

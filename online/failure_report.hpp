@@ -3,6 +3,7 @@
 // Used by every failure handler of the online, menu and card table components.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/backend.hpp"
@@ -13,5 +14,7 @@ namespace online {
 void LogBackendFailure(std::string_view warning, const platform::BackendError& failure);
 // LogBackendFailure, then EventBroker::CallNetProblemMessage(failure.Report).
 void ReportBackendFailure(std::string_view warning, const platform::BackendError& failure);
+// The failure's details on one line, "field: text; field: text"; empty when it has none.
+std::string DescribeErrorDetails(const wire::ErrorDetails& details);
 
 }  // namespace online

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/component.hpp"
@@ -50,16 +51,24 @@ class TextInput : public Component {
   std::string text;
   std::string placeholder;
   bool interactable = true;
-  // Characters at most, 0 meaning no limit; counted in UTF-8 code points.
+  // Length at most, 0 meaning no limit; counted in 16-bit text units, as the game's name rules
+  // count, so a character outside the basic plane takes two.
   std::size_t character_limit = 0;
   bool password = false;
   std::vector<std::function<void(const std::string&)>> on_value_changed;
+  // Focus left the field.
   std::vector<std::function<void(const std::string&)>> on_end_edit;
+  // The player confirmed the text (Enter).
+  std::vector<std::function<void(const std::string&)>> on_submit;
 
-  // Typing: replaces the text (clipped to the limit) and notifies.
+  // Typing: replaces the text (clipped to the limit, control characters dropped) and notifies.
   void set_text(std::string value);
   void end_edit();
+  void submit();
 };
+
+// Length of UTF-8 text in 16-bit text units: one per code point, two above U+FFFF.
+std::size_t utf16_length(std::string_view text);
 
 class Dropdown : public Component {
  public:

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "audio/audio_manager.hpp"
 #include "cardtable/card.hpp"
 #include "cardtable/card_archive.hpp"
 #include "cardtable/card_deck.hpp"
@@ -22,6 +21,8 @@
 #include "platform/renderers.hpp"
 #include "scenes/card_assets.hpp"
 #include "scenes/layout.hpp"
+#include "scenes/network_popup.hpp"
+#include "scenes/scene_sounds.hpp"
 
 namespace scenes {
 namespace {
@@ -171,18 +172,6 @@ std::shared_ptr<const platform::AnimatorController> effect_controller() {
   return controller;
 }
 
-platform::MeshRenderer& card_mesh(platform::Object& object, const std::string& mesh,
-                                  const std::string& face) {
-  auto& renderer = object.add<platform::MeshRenderer>();
-  renderer.mesh = mesh;
-  renderer.materials.resize(2);
-  renderer.materials[0].name = mesh + " body";
-  renderer.materials[1].name = mesh + " face";
-  renderer.materials[1].set_texture("_BaseMap", {face});
-  renderer.materials[1].set_texture("_EmissionMap", {face});
-  return renderer;
-}
-
 void card_template(platform::Object& root) {
   root.set_name(std::string(game_objects::kCard));
   area(root, 520.0F, 740.0F);
@@ -257,30 +246,6 @@ void joker_panel_template(platform::Object& root) {
   jokers.modes = {"RedBlack", "Prime", "EvenOdd", "Clubs", "Spades", "Hearts", "Diamonds"};
   jokers.jokerSprite = {"joker/shield"};
   for (const std::string& mode : jokers.modes) jokers.sprites.push_back({"joker/mode/" + mode});
-}
-
-void add_sounds(platform::Object& object) {
-  auto& manager = object.add<AudioManager>();
-  struct Entry {
-    const char* name;
-    float length;
-    float volume;
-    bool loop;
-    bool music;
-  };
-  // Lengths match the sounds the front end makes.
-  constexpr Entry kSounds[] = {{"game", 16.0F, 0.45F, true, true},  {"button", 0.12F, 0.8F, false, false},
-                               {"draw", 0.3F, 0.8F, false, false},  {"right", 0.5F, 0.8F, false, false},
-                               {"wrong", 0.6F, 0.8F, false, false}, {"Effect1", 1.2F, 0.8F, false, false}};
-  for (const Entry& entry : kSounds) {
-    Sound& sound = manager.sounds.emplace_back();
-    sound.name = entry.name;
-    sound.Clip = {entry.name, entry.length};
-    sound.volume = entry.volume;
-    sound.pitch = 1.0F;
-    sound.loop = entry.loop;
-    sound.music = entry.music;
-  }
 }
 
 struct Pair {
@@ -380,7 +345,7 @@ Score& add_score(platform::Object& canvas) {
 
 void build_game_scene(engine::SceneBuilder& scene) {
   // Created in this order: the sounds and buttons listen before anything raises to them.
-  add_sounds(scene.add_object("AudioManager"));
+  add_audio_manager(scene.add_object("AudioManager"), {"game", "button", "draw", "right", "wrong", "Effect1"});
   platform::Object& canvas = scene.add_object("Canvas");
   image(canvas, "ui/table", kScreenWidth, kScreenHeight);
   platform::Object& glow = place(canvas, "Glow", kDeckPlace.x, kDeckPlace.y);
@@ -432,6 +397,9 @@ void build_game_scene(engine::SceneBuilder& scene) {
   platform::Object& loading = panel(overlays, "LoadingUI", "ui/panel", false, kDim);
   label(loading, "Text", 0.0F, 0.0F, "Dealing a new run...", 70.0F, kGold);
   menu.loadingUI = &loading;
+
+  // Last, so its popups lie over everything else.
+  add_network_messager(scene);
 }
 
 }  // namespace scenes

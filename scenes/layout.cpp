@@ -46,6 +46,17 @@ platform::Button& button(platform::Object& parent, std::string name, float x, fl
   return press;
 }
 
+platform::MeshRenderer& card_mesh(platform::Object& object, const std::string& mesh, const std::string& face) {
+  auto& renderer = object.add<platform::MeshRenderer>();
+  renderer.mesh = mesh;
+  renderer.materials.resize(2);
+  renderer.materials[0].name = mesh + " body";
+  renderer.materials[1].name = mesh + " face";
+  renderer.materials[1].set_texture("_BaseMap", {face});
+  renderer.materials[1].set_texture("_EmissionMap", {face});
+  return renderer;
+}
+
 platform::Object& panel(platform::Object& parent, std::string name, const std::string& sprite, bool shown,
                         platform::Color tint) {
   platform::Object& object = place(parent, std::move(name), 0.0F, 0.0F);

@@ -8,6 +8,7 @@
 
 #include "platform/math.hpp"
 #include "platform/object.hpp"
+#include "platform/renderers.hpp"
 #include "platform/widgets.hpp"
 
 namespace scenes {
@@ -25,6 +26,8 @@ platform::Label& label(platform::Object& parent, std::string name, float x, floa
 platform::Button& button(platform::Object& parent, std::string name, float x, float y, float width,
                          float height, const std::string& caption, std::function<void()> on_press,
                          const std::string& sprite = "ui/button");
+// A card or joker mesh whose second material shows `face` ("_BaseMap" and "_EmissionMap").
+platform::MeshRenderer& card_mesh(platform::Object& object, const std::string& mesh, const std::string& face);
 // A full-screen panel (inactive when `shown` is false).
 platform::Object& panel(platform::Object& parent, std::string name, const std::string& sprite, bool shown,
                         platform::Color tint = {1.0F, 1.0F, 1.0F, 1.0F});

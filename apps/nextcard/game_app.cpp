@@ -10,7 +10,8 @@
 #include "headless_player.hpp"
 #include "online/http_backend.hpp"
 #include "scenes/game_scene.hpp"
-#include "scenes/start_scene.hpp"
+#include "scenes/loading_scene.hpp"
+#include "scenes/menu_stand_in.hpp"
 
 namespace nextcard_app {
 namespace {
@@ -26,12 +27,14 @@ bool parse_int(const char* text, long low, long high, long& value) {
 }  // namespace
 
 const char* game_usage() {
-  return "usage: nextcard [--headless] [--runs N] [--seed S] [--backend URL] [--data-dir DIR]\n"
+  return "usage: nextcard [--headless] [--runs N] [--seed S] [--name NAME] [--backend URL] [--data-dir DIR]\n"
          "                [--screenshot FILE [--screenshot-frames N] [--layout-dump FILE]]\n"
          "                [--max-frames N] [--window-size WxH] [--autoplay]\n"
          "  --headless        play runs without a window, printing every deal and answer\n"
          "  --runs N          runs to play headless (default 1)\n"
          "  --seed S          seed of the random source (default: from the clock)\n"
+         "  --name NAME       the display name a first run types when headless or autoplayed\n"
+         "                    (default: Player and four digits)\n"
          "  --backend URL     use this backend instead of starting the embedded one\n"
          "  --data-dir DIR    preferences, device identifier and embedded records\n"
          "                    (default: $XDG_DATA_HOME/nextcard or ~/.local/share/nextcard)\n"
@@ -65,6 +68,10 @@ std::optional<GameOptions> parse_game_options(int argc, const char* const* argv,
       if (value == nullptr || !parse_int(value, 0, 4'294'967'295L, number))
         return needs("a seed from 0 to 4294967295");
       options.seed = static_cast<std::uint32_t>(number);
+      ++i;
+    } else if (flag == "--name") {
+      if (value == nullptr || *value == '\0') return needs("a display name");
+      options.name = value;
       ++i;
     } else if (flag == "--backend") {
       if (value == nullptr) return needs("a URL");
@@ -143,7 +150,7 @@ std::optional<GameBackend> start_game_backend(const GameOptions& options) {
 }
 
 void register_game_scenes(engine::Engine& engine) {
-  engine.register_scene(scenes::kStartScene, scenes::build_start_scene);
+  engine.register_scene(scenes::kLoadingScene, scenes::build_loading_scene);
   engine.register_scene(scenes::kMenuScene, scenes::build_menu_stand_in);
   engine.register_scene(scenes::kGameScene, scenes::build_game_scene);
 }
@@ -165,9 +172,9 @@ int run_headless_game(const GameOptions& options, std::FILE* out) {
     engine.set_backend(&client);
     register_game_scenes(engine);
 
-    HeadlessPlayer player(options.runs, out);
+    HeadlessPlayer player(options.runs, out, options.name);
     engine.add_frame_end_hook([&player] { player.on_frame(); });
-    engine.load_scene(scenes::kStartScene);
+    engine.load_scene(scenes::kLoadingScene);
     int frames = 0;
     while (!player.finished() && frames < options.max_frames) {
       engine.step(kFrame);
@@ -176,6 +183,7 @@ int run_headless_game(const GameOptions& options, std::FILE* out) {
     // Let the last posts reach the backend before it stops.
     for (int settle = 0; settle < 120; ++settle) engine.step(kFrame);
     engine.set_backend(nullptr);
+    if (player.failed()) return 1;
     if (!player.finished()) {
       std::fprintf(stderr, "nextcard: the runs did not end within %d frames\n", options.max_frames);
       return 1;

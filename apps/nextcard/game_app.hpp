@@ -18,6 +18,8 @@ namespace nextcard_app {
 struct GameOptions {
   bool headless = false;
   int runs = 1;
+  // The display name a headless or autoplayed first run chooses; empty: a default.
+  std::string name;
   std::optional<std::uint32_t> seed;
   // Empty: start the embedded backend.
   std::string backend_url;
@@ -50,7 +52,7 @@ struct GameBackend {
 // Writes why to standard error and returns nothing when there is no data folder or the
 // embedded backend cannot start.
 std::optional<GameBackend> start_game_backend(const GameOptions& options);
-// The scenes the game plays: start (log-in), the menu's stand-in and the game.
+// The scenes the game plays: loading (log-in and naming), the menu's stand-in and the game.
 void register_game_scenes(engine::Engine& engine);
 
 // Parses the flags; on a bad flag writes the reason to `error` and returns nothing.

@@ -15,7 +15,8 @@
 #include "headless_player.hpp"
 #include "online/http_backend.hpp"
 #include "scenes/game_scene.hpp"
-#include "scenes/start_scene.hpp"
+#include "scenes/loading_scene.hpp"
+#include "scenes/network_popup.hpp"
 
 namespace nextcard_app {
 namespace {
@@ -28,7 +29,7 @@ constexpr int kSettleFrames = 30;
 std::vector<std::string> pictures_to_preload() {
   std::vector<std::string> names = frontend::card_picture_names();
   for (const char* name :
-       {"ui/table", "ui/glow", "ui/button", "ui/panel", "ui/shield", "joker/back", "joker/shield", "fx/glow",
+       {"ui/table", "ui/glow", "ui/button", "ui/button/green", "ui/field", "ui/panel", "ui/shield", "joker/back", "joker/shield", "fx/glow",
         "fx/card_shadow", "effect/low", "effect/mid", "effect/high"}) {
     names.emplace_back(name);
   }
@@ -64,8 +65,9 @@ int run_window_game(const GameOptions& options) {
     return 1;
   }
   // Dealt cards and celebrations are made at the top level during play; the game menu (pause
-  // button, joker panel) and the overlay panels stay above them.
-  window->set_front_roots({std::string(scenes::game_objects::kGameMenu), "Overlays"});
+  // button, joker panel) and the overlay panels stay above them, and problem popups above all.
+  window->set_front_roots({std::string(scenes::game_objects::kGameMenu), "Overlays",
+                           std::string(scenes::kNetworkMessagerObject)});
   window->painter().preload(pictures_to_preload());
 
   int exit_code = 0;
@@ -77,7 +79,7 @@ int run_window_game(const GameOptions& options) {
     register_game_scenes(engine);
 
     std::unique_ptr<HeadlessPlayer> player;
-    if (options.autoplay) player = std::make_unique<HeadlessPlayer>(1'000'000, nullptr);
+    if (options.autoplay) player = std::make_unique<HeadlessPlayer>(1'000'000, nullptr, options.name);
     bool open = true;
     bool drawing = true;
     int frames = 0;
@@ -103,9 +105,9 @@ int run_window_game(const GameOptions& options) {
       }
       window->present();
     });
-    // The start scene logs in and goes straight on to the game; leaving a run goes to the
-    // menu's stand-in, which deals a new one.
-    engine.load_scene(scenes::kStartScene);
+    // The loading scene logs in (and asks a new player for a name), then opens the menu's
+    // stand-in, which deals a run; leaving a run goes back to it.
+    engine.load_scene(scenes::kLoadingScene);
 
     // A screenshot run steps game time by whole frames so frame N always shows the same moment.
     const bool fixed_step = !options.screenshot.empty();

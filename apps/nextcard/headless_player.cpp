@@ -39,7 +39,8 @@ constexpr AnswerButtons kButtons[] = {{"redblack", "Red", "Black"},
 
 }  // namespace
 
-HeadlessPlayer::HeadlessPlayer(int runs, std::FILE* out) : runs_wanted_(runs), out_(out) {
+HeadlessPlayer::HeadlessPlayer(int runs, std::FILE* out, std::string name)
+    : runs_wanted_(runs), out_(out), sign_in_(std::move(name), out) {
   records_.emplace_back();
   EventBroker::SetupCard.Subscribe<&HeadlessPlayer::SetupCard>(this);
   EventBroker::ScoreSet.Subscribe<&HeadlessPlayer::ScoreSet>(this);
@@ -191,7 +192,9 @@ void HeadlessPlayer::follow_score() {
 }
 
 void HeadlessPlayer::on_frame() {
-  if (finished_ || platform::scenes().active_index() != scenes::kGameScene) return;
+  if (finished()) return;
+  sign_in_.on_frame();
+  if (platform::scenes().active_index() != scenes::kGameScene) return;
   follow_score();
   platform::Object* defeat = find(scenes::game_objects::kDefeatPanel);
   if (defeat != nullptr && defeat->active_in_hierarchy()) {

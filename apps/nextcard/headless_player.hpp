@@ -1,5 +1,5 @@
 // Plays runs of the real game scene by a simple strategy, through the real buttons and real
-// frames: higher when the face-up rank is low, the likelier answer in the other modes, the
+// frames, after signing in through the loading scene (HeadlessSignIn): higher when the face-up rank is low, the likelier answer in the other modes, the
 // first joker offered. Prints each deal, answer, outcome, score, joker offer and the top three.
 // The game's --headless mode and the end-to-end tests use it.
 #pragma once
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cardtable/card_type.hpp"
+#include "headless_sign_in.hpp"
 
 namespace platform {
 class Button;
@@ -28,15 +29,18 @@ struct RunRecord {
 
 class HeadlessPlayer {
  public:
-  // Writes its lines to `out` (nullptr: silent).
-  HeadlessPlayer(int runs, std::FILE* out);
+  // Writes its lines to `out` (nullptr: silent). `name`: the display name a first run chooses
+  // (empty: a default that passes the rules).
+  HeadlessPlayer(int runs, std::FILE* out, std::string name = {});
   ~HeadlessPlayer();
   HeadlessPlayer(const HeadlessPlayer&) = delete;
   HeadlessPlayer& operator=(const HeadlessPlayer&) = delete;
 
   // Once per frame, after the frame: presses what a player would press.
   void on_frame();
-  bool finished() const { return finished_; }
+  bool finished() const { return finished_ || sign_in_.failed(); }
+  // The loading scene stopped the play (a refused name, a backend that stayed away).
+  bool failed() const { return sign_in_.failed(); }
   const std::vector<RunRecord>& runs() const { return records_; }
 
   // Broker traffic it follows.
@@ -56,6 +60,7 @@ class HeadlessPlayer {
 
   int runs_wanted_;
   std::FILE* out_;
+  HeadlessSignIn sign_in_;
   std::vector<RunRecord> records_;
   bool finished_ = false;
   bool run_closed_ = false;

@@ -17,7 +17,7 @@
 #include "headless_player.hpp"
 #include "online/http_backend.hpp"
 #include "scenes/game_scene.hpp"
-#include "scenes/start_scene.hpp"
+#include "scenes/loading_scene.hpp"
 
 namespace {
 
@@ -71,7 +71,7 @@ struct Game {
       window->draw(engine->objects());
       window->present();
     });
-    engine->load_scene(scenes::kStartScene);
+    engine->load_scene(scenes::kLoadingScene);
     engine->run_frames(kWarmUpFrames, kFrame);
   }
 

@@ -61,9 +61,15 @@ void Controls::handle(const SDL_Event& event, const Painter& painter, Point pixe
         std::string text = focused_->text;
         drop_last_code_point(text);
         focused_->set_text(std::move(text));
+      } else if (focused_ != nullptr && event.key.keysym.sym == SDLK_v &&
+                 (event.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0) {
+        paste();
       } else if (focused_ != nullptr &&
                  (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)) {
+        // Leave the field first: the confirmation may hide it or load another scene.
+        platform::TextInput* confirmed = focused_;
         unfocus(true);
+        if (confirmed->interactable) confirmed->submit();
       }
       break;
     case SDL_KEYUP:
@@ -116,6 +122,15 @@ void Controls::activate(const Hit& hit) {
     else
       open_dropdown_ = dropdown;
   }
+}
+
+void Controls::paste() {
+  if (!focused_->interactable || SDL_HasClipboardText() != SDL_TRUE) return;
+  char* pasted = SDL_GetClipboardText();
+  if (pasted == nullptr) return;
+  // The field drops line breaks and cuts what passes its limit.
+  focused_->set_text(focused_->text + pasted);
+  SDL_free(pasted);
 }
 
 void Controls::unfocus(bool end_edit) {

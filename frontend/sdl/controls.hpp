@@ -1,7 +1,7 @@
 // Turns mouse, touch and keys into what the game sees: a tap presses the button it began and
-// ended on (on release, as phones do), a tap on a text input focuses it for typing, a tap on a
-// drop-down opens its list, Escape holds the back key. Hit-testing uses where the painter drew
-// each target in the frame on screen.
+// ended on (on release, as phones do), a tap on a text input focuses it for typing (Enter
+// confirms it, Ctrl+V pastes), a tap on a drop-down opens its list, Escape holds the back key.
+// Hit-testing uses where the painter drew each target in the frame on screen.
 #pragma once
 
 #include <SDL.h>
@@ -30,6 +30,7 @@ class Controls {
   void pointer_down(Point pixel, const Painter& painter);
   void pointer_up(Point pixel, const Painter& painter);
   void activate(const Hit& hit);
+  void paste();
   void unfocus(bool end_edit);
 
   const platform::Component* pressed_ = nullptr;

@@ -113,20 +113,32 @@ void GameSceneTest::start(std::uint32_t seed) {
   counting_ = std::make_unique<CountingBackend>(*client_);
   engine_->set_backend(counting_.get());
 
-  engine_->register_scene(scenes::kStartScene, scenes::build_start_scene);
+  engine_->register_scene(scenes::kLoadingScene, scenes::build_loading_scene);
   // The main menu is not part of these tests: a scene that stays put once the run is left.
   engine_->register_scene(scenes::kMenuScene,
                           [](engine::SceneBuilder& scene) { scene.add_object("MainMenuStandIn"); });
   engine_->register_scene(scenes::kGameScene, scenes::build_game_scene);
   engine_->add_frame_end_hook([this] { scenes_seen.push_back(engine_->active_index()); });
-  ASSERT_TRUE(engine_->load_scene(scenes::kStartScene));
+  ASSERT_TRUE(engine_->load_scene(scenes::kLoadingScene));
 
+  // A first run: the player names the account, the loading scene opens the menu, and the
+  // menu's play control would open the game scene.
   const auto deadline = std::chrono::steady_clock::now() + kNetworkDeadline;
-  while (engine_->active_index() != scenes::kGameScene) {
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "never reached the game scene:\n" << log_text();
+  bool named = false;
+  while (engine_->active_index() != scenes::kMenuScene) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "never reached the main menu:\n" << log_text();
+    platform::Object* panel = find(scenes::loading_objects::kDisplayNamePanel);
+    if (!named && panel != nullptr && panel->active_in_hierarchy()) {
+      find(scenes::loading_objects::kNameField)->get<platform::TextInput>()->set_text("Tester");
+      press(scenes::loading_objects::kConfirm);
+      named = true;
+    }
     engine_->step(kFrame);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  ASSERT_TRUE(settle_backend()) << "the first scores were never answered";
+  engine_->scenes().load(scenes::kGameScene);
+  ASSERT_TRUE(step_until([this] { return engine_->active_index() == scenes::kGameScene; }, 10));
   ASSERT_TRUE(settle_backend()) << "the leaderboard lookups never answered";
 }
 

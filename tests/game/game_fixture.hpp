@@ -1,7 +1,7 @@
 // The game scene (build index 3) played end to end: our own backend started in-process on a
 // loopback port, the real HTTP client, the engine seeded and stepped in fixed frames of 1/60 s,
-// the real start scene logging in, and the answer and joker buttons pressed through their press
-// bindings as the front end presses them.
+// the real loading scene logging in and naming a new player, and the answer and joker buttons
+// pressed through their press bindings as the front end presses them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,7 +29,8 @@
 #include "platform/object.hpp"
 #include "platform/widgets.hpp"
 #include "scenes/game_scene.hpp"
-#include "scenes/start_scene.hpp"
+#include "scenes/loading_scene.hpp"
+#include "scenes/menu_stand_in.hpp"
 #include "tests/cardtable/scene_fixture.hpp"
 #include "tests/online/temp_dir.hpp"
 
