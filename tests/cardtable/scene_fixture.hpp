@@ -129,6 +129,12 @@ inline std::vector<std::string> EventsWithHandlers() {
   check("TellMeTheMode", EventBroker::TellMeTheMode);
   check("TellMeButtonDisable", EventBroker::TellMeButtonDisable);
   check("PlaySound", EventBroker::PlaySound);
+  check("NetProblemMessage", EventBroker::NetProblemMessage);
+  check("UsernameOK", EventBroker::UsernameOK);
+  check("IssueNetCheck", EventBroker::IssueNetCheck);
+  check("GetLostItems", EventBroker::GetLostItems);
+  check("IssueLeaderboardCommand", EventBroker::IssueLeaderboardCommand);
+  check("CheckScore", EventBroker::CheckScore);
   return left;
 }
 
