@@ -282,6 +282,13 @@ class EffectGoingOutEarly : public GameSceneTest, public ::testing::WithParamInt
 TEST_P(EffectGoingOutEarly, StillGivesPlayBack) {
   const EffectCase& effect = GetParam();
   start(31);
+  // The lookups placed goals from the boards, where this new player stands with 0 (the top
+  // ranks' goals among them); only the case's goal is met here.
+  for (std::int32_t Score::*goal :
+       {&Score::notbadScoreGoal, &Score::goodScoreGoal, &Score::greatScoreGoal, &Score::fantasticScoreGoal,
+        &Score::amazingScoreGoal, &Score::awesomeScoreGoal, &Score::topRankInCountryGoal,
+        &Score::topRankGloballyGoal})
+    score().*goal = -1;
   score().*effect.goal = 1;
   const Answered first = answer(true);
   ASSERT_TRUE(first.has("PlaySound Effect1"));
@@ -441,7 +448,8 @@ TEST_P(LeaveTheRun, LoadsTheMainMenu) {
                                    "PlaySound"};
   std::erase_if(
       left, [&](const std::string& name) { return std::find(ours.begin(), ours.end(), name) != ours.end(); });
-  EXPECT_EQ(left, std::vector<std::string>{});
+  // The network status made by the loading scene lives across loads, and answers here too.
+  EXPECT_EQ(left, std::vector<std::string>{"IssueNetCheck"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, LeaveTheRun,

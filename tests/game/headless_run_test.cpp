@@ -129,7 +129,9 @@ std::vector<PlayedRun> ReadPlay(const std::string& text) {
   std::smatch m;
   while (std::getline(lines, line)) {
     SCOPED_TRACE(line);
-    if (std::regex_match(line, m, opening)) {
+    if (line.starts_with("loading: ")) {
+      // The road through the loading scene; read by ReadRoad.
+    } else if (std::regex_match(line, m, opening)) {
       runs.emplace_back().number = std::stoi(m[1]);
       face_up = ParseCard(m[2]);
       mode = "higherlower";
@@ -207,11 +209,29 @@ void CheckRun(const PlayedRun& run, const std::array<int, 3>& table_before) {
   EXPECT_EQ(run.best, table[0] + table[1] + table[2]);
 }
 
+// The line the loading scene's road ends with: "loading: first run, name ..., scores: ...".
+std::string ReadRoad(const std::string& text) {
+  static const std::regex road("loading: (first run|returning player), name .*");
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (std::regex_match(line, road)) return line;
+  }
+  return "<no road line>";
+}
+
+std::string Road(const std::string& kind, const std::array<int, 3>& table) {
+  return "loading: " + kind + ", name Tester, country United States, scores: best total " +
+         std::to_string(table[0] + table[1] + table[2]) + ", top three " + std::to_string(table[0]) + " " +
+         std::to_string(table[1]) + " " + std::to_string(table[2]);
+}
+
 TEST(HeadlessRun, PlaysBothRunsToTheirEndAndPrintsThePlay) {
   online_test::TempDir home;
   // Seed 2 reaches a joker offer in each run.
-  const Program program = RunGame(home.path(), "--headless --runs 2 --seed 2");
+  const Program program = RunGame(home.path(), "--headless --runs 2 --seed 2 --name Tester");
   ASSERT_EQ(program.exit_code, 0) << program.err << program.out;
+  EXPECT_NE(program.out.find("loading: first run, choosing the name Tester\n"), std::string::npos) << program.out;
+  EXPECT_EQ(ReadRoad(program.out), Road("first run", {0, 0, 0}));
   const std::vector<PlayedRun> runs = ReadPlay(program.out);
   ASSERT_EQ(runs.size(), 2u) << program.out;
   EXPECT_EQ(runs[0].number, 1);
@@ -222,20 +242,42 @@ TEST(HeadlessRun, PlaysBothRunsToTheirEndAndPrintsThePlay) {
   EXPECT_TRUE(std::filesystem::exists(home.path() / "nextcard")) << "the data folder follows XDG_DATA_HOME";
 
   // Another start on the same folder carries the table on, and the same seed plays the same.
-  const Program again = RunGame(home.path(), "--headless --runs 1 --seed 9");
+  const Program again = RunGame(home.path(), "--headless --runs 1 --seed 9 --name Other");
   ASSERT_EQ(again.exit_code, 0) << again.err << again.out;
+  EXPECT_EQ(again.out.find("choosing the name"), std::string::npos) << "a returning player is not asked";
+  EXPECT_EQ(ReadRoad(again.out), Road("returning player", runs[1].table));
   const std::vector<PlayedRun> later = ReadPlay(again.out);
   ASSERT_EQ(later.size(), 1u);
   CheckRun(later[0], runs[1].table);
 
   online_test::TempDir other;
-  const Program replay = RunGame(other.path(), "--headless --runs 2 --seed 2");
+  const Program replay = RunGame(other.path(), "--headless --runs 2 --seed 2 --name Tester");
   EXPECT_EQ(replay.out, program.out);
+}
+
+TEST(HeadlessRun, AFirstRunWithoutANameChoosesOneThatPassesTheRules) {
+  online_test::TempDir home;
+  const Program program = RunGame(home.path(), "--headless --runs 1 --seed 2");
+  ASSERT_EQ(program.exit_code, 0) << program.err << program.out;
+  std::smatch chosen;
+  const std::regex line("loading: first run, choosing the name (Player\\d{4})\n");
+  ASSERT_TRUE(std::regex_search(program.out, chosen, line)) << program.out;
+  EXPECT_NE(ReadRoad(program.out).find("name " + chosen[1].str() + ","), std::string::npos) << program.out;
+}
+
+TEST(HeadlessRun, ANameTheRulesRefuseEndsThePlayWithTheReason) {
+  online_test::TempDir home;
+  const Program program = RunGame(home.path(), "--headless --runs 1 --seed 2 --name Ann");
+  EXPECT_EQ(program.exit_code, 1) << program.out;
+  EXPECT_NE(program.out.find("loading: the name Ann was refused: Username is invalid"), std::string::npos)
+      << program.out;
+  EXPECT_EQ(program.out.find("opening card"), std::string::npos) << program.out;
 }
 
 TEST(HeadlessRun, RefusesBadFlags) {
   online_test::TempDir home;
-  for (const std::string flags : {"--headless --runs 0", "--headless --seed -4", "--headless --bogus"}) {
+  for (const std::string flags :
+       {"--headless --runs 0", "--headless --seed -4", "--headless --bogus", "--headless --name"}) {
     const Program program = RunGame(home.path(), flags);
     EXPECT_EQ(program.exit_code, 2) << flags;
     EXPECT_NE(program.err.find("nextcard: "), std::string::npos) << flags << ": " << program.err;
