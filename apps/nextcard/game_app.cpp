@@ -29,12 +29,13 @@ bool parse_int(const char* text, long low, long high, long& value) {
 const char* game_usage() {
   return "usage: nextcard [--headless] [--runs N] [--seed S] [--name NAME] [--backend URL] [--data-dir DIR]\n"
          "                [--screenshot FILE [--screenshot-frames N] [--layout-dump FILE]]\n"
-         "                [--max-frames N] [--window-size WxH] [--autoplay]\n"
+         "                [--max-frames N] [--window-size WxH] [--autoplay] [--until-menu]\n"
          "  --headless        play runs without a window, printing every deal and answer\n"
          "  --runs N          runs to play headless (default 1)\n"
          "  --seed S          seed of the random source (default: from the clock)\n"
          "  --name NAME       the display name a first run types when headless or autoplayed\n"
          "                    (default: Player and four digits)\n"
+         "  --until-menu      headless: sign in through the loading scene, stop at the main menu\n"
          "  --backend URL     use this backend instead of starting the embedded one\n"
          "  --data-dir DIR    preferences, device identifier and embedded records\n"
          "                    (default: $XDG_DATA_HOME/nextcard or ~/.local/share/nextcard)\n"
@@ -85,6 +86,8 @@ std::optional<GameOptions> parse_game_options(int argc, const char* const* argv,
       if (value == nullptr) return needs("a file name");
       options.screenshot = value;
       ++i;
+    } else if (flag == "--until-menu") {
+      options.until_menu = true;
     } else if (flag == "--autoplay") {
       options.autoplay = true;
     } else if (flag == "--max-frames") {
@@ -173,18 +176,28 @@ int run_headless_game(const GameOptions& options, std::FILE* out) {
     register_game_scenes(engine);
 
     HeadlessPlayer player(options.runs, out, options.name);
-    engine.add_frame_end_hook([&player] { player.on_frame(); });
+    bool playing = true;
+    engine.add_frame_end_hook([&player, &playing] {
+      if (playing) player.on_frame();
+    });
     engine.load_scene(scenes::kLoadingScene);
     int frames = 0;
-    while (!player.finished() && frames < options.max_frames) {
+    const auto done = [&] {
+      return player.finished() || (options.until_menu && engine.active_index() == scenes::kMenuScene);
+    };
+    while (!done() && frames < options.max_frames) {
       engine.step(kFrame);
       ++frames;
     }
-    // Let the last posts reach the backend before it stops.
-    for (int settle = 0; settle < 120; ++settle) engine.step(kFrame);
+    const bool ended = done();
+    playing = false;
+    // Let the last posts reach the backend before it stops. Stopped at the menu, the loading
+    // scene has nothing left in flight that the menu would not post again.
+    if (!options.until_menu)
+      for (int settle = 0; settle < 120; ++settle) engine.step(kFrame);
     engine.set_backend(nullptr);
     if (player.failed()) return 1;
-    if (!player.finished()) {
+    if (!ended) {
       std::fprintf(stderr, "nextcard: the runs did not end within %d frames\n", options.max_frames);
       return 1;
     }

@@ -20,6 +20,8 @@ struct GameOptions {
   int runs = 1;
   // The display name a headless or autoplayed first run chooses; empty: a default.
   std::string name;
+  // Headless: stop once the loading scene has opened the main menu (times the sign-in alone).
+  bool until_menu = false;
   std::optional<std::uint32_t> seed;
   // Empty: start the embedded backend.
   std::string backend_url;
