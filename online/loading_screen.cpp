@@ -23,6 +23,7 @@ constexpr int kMainMenuScene = 2;
 constexpr std::string_view kProfileFailedLine =
     "Something went wrong with your API call. Here's some debug information:";
 constexpr std::string_view kConnectingText = "Connecting...";
+constexpr std::string_view kSavingNameText = "Saving your name...";
 constexpr std::string_view kLoginFailedText = "Cannot reach the server";
 constexpr std::string_view kProfileFailedText = "Cannot load your profile";
 constexpr std::string_view kCountryScoreFailedText = "Cannot save your first score";
@@ -53,6 +54,8 @@ void loadingscreen::ShowStatus(const std::string& text, bool retry) {
 }
 
 void loadingscreen::CheckLogin() {
+  // A new login supersedes a registration still waiting for its answers.
+  ++registration_;
   ShowStatus(std::string(kConnectingText), false);
   platform::backend().LoginWithCustomID(
       online::LoginRequest(online::kTitleId, platform::device().unique_identifier()),
@@ -120,7 +123,7 @@ void loadingscreen::UsernameOk(const std::string& username) {
   log.info("new username recived in login  " + username);
   SetActive(displayNamePanel, false);
   SetActive(loadingPanel, true);
-  ShowStatus(std::string(kConnectingText), false);
+  ShowStatus(std::string(kSavingNameText), false);
   log.info(resultRegister ? resultRegister->play_fab_id : std::string());
   log.info(platform::backend().IsClientLoggedIn() ? "True" : "False");
 
