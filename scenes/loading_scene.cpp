@@ -64,9 +64,11 @@ void add_loading_panel(platform::Object& canvas, loadingscreen& screen) {
 void add_display_name_panel(platform::Object& canvas, loadingscreen& screen, LoadingScreenUIHandler& ui) {
   platform::Object& panel = place(canvas, std::string(loading_objects::kDisplayNamePanel), 0.0F, -420.0F);
   image(panel, "ui/panel", 960.0F, 1000.0F);
-  label(panel, "Title", 0.0F, 370.0F, "Choose your name", 68.0F, kGold);
-  narrow(label(panel, "Hint", 0.0F, 270.0F, "At least 4 characters, without blanks, '-' or '_'", 36.0F, kSoft),
-         860.0F);
+  label(panel, "Title", 0.0F, 395.0F, "Choose your name", 68.0F, kGold);
+  // Narrow enough to break into two even lines at every window size, rather than leave the
+  // last few characters alone on a second line where the font's metrics differ.
+  narrow(label(panel, "Hint", 0.0F, 280.0F, "At least 4 characters, without blanks, '-' or '_'", 42.0F, kSoft),
+         640.0F);
 
   platform::Object& field = place(panel, std::string(loading_objects::kNameField), 0.0F, 110.0F);
   image(field, "ui/field", 820.0F, 160.0F);
@@ -76,8 +78,8 @@ void add_display_name_panel(platform::Object& canvas, loadingscreen& screen, Loa
   input.on_submit.push_back([&ui](const std::string&) { ui.IsUsernameValid(); });
   ui.registerUsernameGoogle = &input;
 
-  platform::Label& error = label(panel, std::string(loading_objects::kErrorText), 0.0F, -60.0F, "", 38.0F, kWarning);
-  narrow(error, 860.0F);
+  platform::Label& error = label(panel, std::string(loading_objects::kErrorText), 0.0F, -60.0F, "", 40.0F, kWarning);
+  narrow(error, 880.0F);
   ui.errorText = &error;
 
   button(panel, std::string(loading_objects::kConfirm), 0.0F, -300.0F, 560.0F, 180.0F, "Confirm",

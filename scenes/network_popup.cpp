@@ -11,7 +11,7 @@ namespace scenes {
 namespace {
 
 constexpr platform::Color kGold{1.0F, 0.85F, 0.3F, 1.0F};
-constexpr platform::Color kShade{0.0F, 0.0F, 0.0F, 0.55F};
+constexpr platform::Color kShade{0.0F, 0.0F, 0.0F, 0.7F};
 
 void popup_template(platform::Object& root) {
   root.set_name(std::string(kPopupObject));
@@ -23,9 +23,10 @@ void popup_template(platform::Object& root) {
   platform::Object& card = place(root, "Card", 0.0F, 0.0F);
   image(card, "ui/panel", 940.0F, 760.0F);
   // The first label of the popup: the messager writes the message here.
-  platform::Label& message = label(card, "Message", 0.0F, 90.0F, "", 50.0F);
-  message.object().get<platform::RectArea>()->width = 800.0F;
-  label(card, "Title", 0.0F, 290.0F, "Something went wrong", 40.0F, kGold);
+  platform::Label& message = label(card, "Message", 0.0F, 70.0F, "", 40.0F);
+  // Backend reports carry long call names: wide enough that one fits on a line unbroken.
+  message.object().get<platform::RectArea>()->width = 880.0F;
+  label(card, "Title", 0.0F, 280.0F, "Something went wrong", 56.0F, kGold);
   button(card, std::string(kPopupCloseObject), 0.0F, -250.0F, 420.0F, 170.0F, "OK", close, "ui/button/green");
 }
 
