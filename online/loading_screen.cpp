@@ -76,12 +76,13 @@ void loadingscreen::OnLoginWithDeviceSuccess(const wire::LoginResult& result) {
     return;
   }
   preferences.set_string(online::keys::kPlayFabId, result.play_fab_id);
-  platform::backend().GetPlayerProfile(
-      online::OwnProfileWithStatistics(result.play_fab_id),
-      guarded([this](const wire::GetPlayerProfileResult& profile) {
-        OnLoginGetPlayerProfileSuccessCallback(profile);
-      }),
-      guarded([this](const platform::BackendError& failure) { OnLoginGetPlayerProfileFailureCallback(failure); }));
+  platform::backend().GetPlayerProfile(online::OwnProfileWithStatistics(result.play_fab_id),
+                                       guarded([this](const wire::GetPlayerProfileResult& profile) {
+                                         OnLoginGetPlayerProfileSuccessCallback(profile);
+                                       }),
+                                       guarded([this](const platform::BackendError& failure) {
+                                         OnLoginGetPlayerProfileFailureCallback(failure);
+                                       }));
 }
 
 void loadingscreen::OnLoginWithDeviceFail(const platform::BackendError& failure) {
@@ -131,14 +132,13 @@ void loadingscreen::UsernameOk(const std::string& username) {
   nameSaved_ = false;
   profileRead_ = false;
   const auto current = [this, registration] { return registration == registration_; };
-  platform::backend().GetPlayerProfile(
-      online::OwnProfileAfterNaming(),
-      guarded([this, current](const wire::GetPlayerProfileResult& profile) {
-        if (current()) OnGetPlayerProfileSuccessCallback(profile);
-      }),
-      guarded([this, current](const platform::BackendError& failure) {
-        if (current()) OnGetPlayerProfileFailureCallback(failure);
-      }));
+  platform::backend().GetPlayerProfile(online::OwnProfileAfterNaming(),
+                                       guarded([this, current](const wire::GetPlayerProfileResult& profile) {
+                                         if (current()) OnGetPlayerProfileSuccessCallback(profile);
+                                       }),
+                                       guarded([this, current](const platform::BackendError& failure) {
+                                         if (current()) OnGetPlayerProfileFailureCallback(failure);
+                                       }));
   // The name is stored once the backend has taken it, so a refused name never looks accepted.
   platform::backend().UpdateUserTitleDisplayName(
       online::DisplayNameRequest(username),
@@ -213,7 +213,8 @@ void loadingscreen::SubmitScore(int playerScore) {
 void loadingscreen::SubmitCountryScore(int playerScore) {
   online::PostStatistics(
       online::FirstCountryScoreStatistics(countryName, playerScore),
-      guarded([this](const wire::UpdatePlayerStatisticsResult& result) { OnCountryScoreUpdateSuccess(result); }),
+      guarded(
+          [this](const wire::UpdatePlayerStatisticsResult& result) { OnCountryScoreUpdateSuccess(result); }),
       guarded([this](const platform::BackendError& failure) { OnCountryScoreUpdateFailure(failure); }));
 }
 

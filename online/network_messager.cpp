@@ -19,7 +19,9 @@ platform::Label* FirstActiveLabel(platform::Object& object) {
 
 }  // namespace
 
-void NetworkMessager::on_enabled() { EventBroker::NetProblemMessage.Subscribe<&NetworkMessager::NetProblem>(this); }
+void NetworkMessager::on_enabled() {
+  EventBroker::NetProblemMessage.Subscribe<&NetworkMessager::NetProblem>(this);
+}
 
 void NetworkMessager::on_disabled() {
   EventBroker::NetProblemMessage.Unsubscribe<&NetworkMessager::NetProblem>(this);

@@ -345,7 +345,8 @@ Score& add_score(platform::Object& canvas) {
 
 void build_game_scene(engine::SceneBuilder& scene) {
   // Created in this order: the sounds and buttons listen before anything raises to them.
-  add_audio_manager(scene.add_object("AudioManager"), {"game", "button", "draw", "right", "wrong", "Effect1"});
+  add_audio_manager(scene.add_object("AudioManager"),
+                    {"game", "button", "draw", "right", "wrong", "Effect1"});
   platform::Object& canvas = scene.add_object("Canvas");
   image(canvas, "ui/table", kScreenWidth, kScreenHeight);
   platform::Object& glow = place(canvas, "Glow", kDeckPlace.x, kDeckPlace.y);

@@ -46,7 +46,8 @@ platform::Button& button(platform::Object& parent, std::string name, float x, fl
   return press;
 }
 
-platform::MeshRenderer& card_mesh(platform::Object& object, const std::string& mesh, const std::string& face) {
+platform::MeshRenderer& card_mesh(platform::Object& object, const std::string& mesh,
+                                  const std::string& face) {
   auto& renderer = object.add<platform::MeshRenderer>();
   renderer.mesh = mesh;
   renderer.materials.resize(2);

@@ -28,9 +28,9 @@ constexpr int kSettleFrames = 30;
 // Pictures every run shows, made before the first frame so the first deal does not stall.
 std::vector<std::string> pictures_to_preload() {
   std::vector<std::string> names = frontend::card_picture_names();
-  for (const char* name :
-       {"ui/table", "ui/glow", "ui/button", "ui/button/green", "ui/field", "ui/panel", "ui/shield", "joker/back", "joker/shield", "fx/glow",
-        "fx/card_shadow", "effect/low", "effect/mid", "effect/high"}) {
+  for (const char* name : {"ui/table", "ui/glow", "ui/button", "ui/button/green", "ui/field", "ui/panel",
+                           "ui/shield", "joker/back", "joker/shield", "fx/glow", "fx/card_shadow",
+                           "effect/low", "effect/mid", "effect/high"}) {
     names.emplace_back(name);
   }
   return names;

@@ -1,7 +1,7 @@
 // Plays runs of the real game scene by a simple strategy, through the real buttons and real
-// frames, after signing in through the loading scene (HeadlessSignIn): higher when the face-up rank is low, the likelier answer in the other modes, the
-// first joker offered. Prints each deal, answer, outcome, score, joker offer and the top three.
-// The game's --headless mode and the end-to-end tests use it.
+// frames, after signing in through the loading scene (HeadlessSignIn): higher when the face-up rank is low,
+// the likelier answer in the other modes, the first joker offered. Prints each deal, answer, outcome, score,
+// joker offer and the top three. The game's --headless mode and the end-to-end tests use it.
 #pragma once
 
 #include <cstdio>

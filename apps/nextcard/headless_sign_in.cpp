@@ -77,7 +77,8 @@ std::string HeadlessSignIn::close_popups() {
     if (!shown(popup)) continue;
     if (const auto* text = popup->find_in_children<platform::Label>()) newest = text->text;
     platform::Object* card = popup->child("Card");
-    if (platform::Button* close = pressable(card != nullptr ? card->child(scenes::kPopupCloseObject) : nullptr))
+    if (platform::Button* close =
+            pressable(card != nullptr ? card->child(scenes::kPopupCloseObject) : nullptr))
       close->press();
   }
   return newest;
@@ -93,7 +94,8 @@ void HeadlessSignIn::in_loading_scene() {
     if (confirmed_) {
       // The panel came back: the backend refused the name.
       confirmed_ = false;
-      if (chosen_name_ || ++names_tried_ >= kDefaultNames) return give_up("the name " + name_ + " was refused");
+      if (chosen_name_ || ++names_tried_ >= kDefaultNames)
+        return give_up("the name " + name_ + " was refused");
       name_ = default_name();
     }
     name_player();
@@ -103,7 +105,8 @@ void HeadlessSignIn::in_loading_scene() {
     const platform::Object* status = find(scenes::loading_objects::kStatus);
     const auto* text = status != nullptr ? status->get<platform::Label>() : nullptr;
     const std::string why = text != nullptr ? text->text : std::string("failed");
-    if (retries_ >= kRetries) return give_up(why + "; gave up after " + std::to_string(kRetries) + " retries");
+    if (retries_ >= kRetries)
+      return give_up(why + "; gave up after " + std::to_string(kRetries) + " retries");
     ++retries_;
     say("loading: " + why + "; trying again");
     retry->press();

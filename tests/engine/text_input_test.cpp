@@ -27,19 +27,27 @@ TEST_P(TextInputLimit, KeepsWholeCharactersUpToTheLimit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TextInputLimit,
-    ::testing::Values(LimitCase{"NoLimit", 0, "abcdefgh", "abcdefgh"}, LimitCase{"Letters", 4, "abcdef", "abcd"},
-                      LimitCase{"TwoByteLettersCountOne", 3, "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9\xC3\xA9"},
-                      LimitCase{"AstralCharactersCountTwo", 4, "\xF0\x9F\x83\x8F\xF0\x9F\x83\x8F\xF0\x9F\x83\x8F",
+    ::testing::Values(LimitCase{"NoLimit", 0, "abcdefgh", "abcdefgh"},
+                      LimitCase{"Letters", 4, "abcdef", "abcd"},
+                      LimitCase{"TwoByteLettersCountOne", 3, "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+                                "\xC3\xA9\xC3\xA9\xC3\xA9"},
+                      LimitCase{"AstralCharactersCountTwo", 4,
+                                "\xF0\x9F\x83\x8F\xF0\x9F\x83\x8F\xF0\x9F\x83\x8F",
                                 "\xF0\x9F\x83\x8F\xF0\x9F\x83\x8F"},
                       LimitCase{"AnAstralCharacterIsNotSplit", 3, "ab\xF0\x9F\x83\x8F", "ab"},
-                      LimitCase{"ControlCharactersDropped", 0, "a\nb\tc\r\x7F" "d", "abcd"}),
+                      LimitCase{"ControlCharactersDropped", 0,
+                                "a\nb\tc\r\x7F"
+                                "d",
+                                "abcd"}),
     [](const ::testing::TestParamInfo<LimitCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST(TextInput, Utf16LengthCountsUnits) {
   EXPECT_EQ(platform::utf16_length(""), 0U);
   EXPECT_EQ(platform::utf16_length("abc"), 3U);
   EXPECT_EQ(platform::utf16_length("\xC3\xA9\xE2\x82\xAC"), 2U);
-  EXPECT_EQ(platform::utf16_length("\xF0\x9F\x83\x8F" "a"), 3U);
+  EXPECT_EQ(platform::utf16_length("\xF0\x9F\x83\x8F"
+                                   "a"),
+            3U);
 }
 
 TEST(TextInput, ConfirmingAndLeavingNotifyTheirOwnListeners) {

@@ -230,7 +230,8 @@ TEST(HeadlessRun, PlaysBothRunsToTheirEndAndPrintsThePlay) {
   // Seed 2 reaches a joker offer in each run.
   const Program program = RunGame(home.path(), "--headless --runs 2 --seed 2 --name Tester");
   ASSERT_EQ(program.exit_code, 0) << program.err << program.out;
-  EXPECT_NE(program.out.find("loading: first run, choosing the name Tester\n"), std::string::npos) << program.out;
+  EXPECT_NE(program.out.find("loading: first run, choosing the name Tester\n"), std::string::npos)
+      << program.out;
   EXPECT_EQ(ReadRoad(program.out), Road("first run", {0, 0, 0}));
   const std::vector<PlayedRun> runs = ReadPlay(program.out);
   ASSERT_EQ(runs.size(), 2u) << program.out;

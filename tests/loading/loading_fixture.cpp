@@ -20,9 +20,10 @@ constexpr std::chrono::seconds kDeadline{20};
 
 }  // namespace
 
-void WatchingBackend::UpdatePlayerStatistics(const wire::UpdatePlayerStatisticsRequest& request,
-                                             platform::ResultHandler<wire::UpdatePlayerStatisticsResult> on_result,
-                                             platform::FailureHandler on_failure) {
+void WatchingBackend::UpdatePlayerStatistics(
+    const wire::UpdatePlayerStatisticsRequest& request,
+    platform::ResultHandler<wire::UpdatePlayerStatisticsResult> on_result,
+    platform::FailureHandler on_failure) {
   std::string list;
   for (const wire::StatisticUpdate& update : request.statistics)
     list += (list.empty() ? "" : " ") + update.statistic_name + "=" + std::to_string(update.value);
@@ -45,7 +46,8 @@ void WatchingBackend::GetPlayerProfile(const wire::GetPlayerProfileRequest& requ
 }
 
 void LoadingSceneTest::SetUp() {
-  ASSERT_EQ(scene_test::EventsWithHandlers(), std::vector<std::string>{}) << "an earlier test left handlers behind";
+  ASSERT_EQ(scene_test::EventsWithHandlers(), std::vector<std::string>{})
+      << "an earlier test left handlers behind";
   settings_.listen_address = "127.0.0.1";
   settings_.data_dir = records_.path();
   settings_.title_file = std::filesystem::path(NEXTCARD_SOURCE_TREE) / "config" / "title.json";
@@ -56,7 +58,8 @@ void LoadingSceneTest::SetUp() {
 void LoadingSceneTest::TearDown() {
   stop_game();
   stop_server();
-  EXPECT_EQ(scene_test::EventsWithHandlers(), std::vector<std::string>{}) << "handlers outlived their components";
+  EXPECT_EQ(scene_test::EventsWithHandlers(), std::vector<std::string>{})
+      << "handlers outlived their components";
 }
 
 void LoadingSceneTest::start_server() {
@@ -84,9 +87,11 @@ void LoadingSceneTest::start_game(const std::filesystem::path& device) {
   backend_->change_profile = change_profile_;
   engine_->set_backend(backend_.get());
   engine_->register_scene(scenes::kLoadingScene, scenes::build_loading_scene);
-  engine_->register_scene(scenes::kMenuScene, [](engine::SceneBuilder& scene) { scene.add_object("MenuStandIn"); });
+  engine_->register_scene(scenes::kMenuScene,
+                          [](engine::SceneBuilder& scene) { scene.add_object("MenuStandIn"); });
   naming_seen_ = false;
-  engine_->add_frame_end_hook([this] { naming_seen_ = naming_seen_ || shown(scenes::loading_objects::kDisplayNamePanel); });
+  engine_->add_frame_end_hook(
+      [this] { naming_seen_ = naming_seen_ || shown(scenes::loading_objects::kDisplayNamePanel); });
   ASSERT_TRUE(engine_->load_scene(scenes::kLoadingScene));
 }
 

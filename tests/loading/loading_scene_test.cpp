@@ -2,18 +2,18 @@
 // first scores, a returning start restores the player without asking, a login that fails offers
 // a retry, a refused profile read or name shows the service's report, and players whose country
 // is not in the table (or who have none) still reach the main menu.
+#include "scenes/loading_scene.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "events/event_broker.hpp"
 #include "platform/log.hpp"
-#include "scenes/loading_scene.hpp"
 #include "tests/cardtable/scene_fixture.hpp"
 #include "tests/loading/loading_fixture.hpp"
 
@@ -46,7 +46,8 @@ TEST_F(FirstMinute, AFirstRunNamesTheAccountStoresItsCountryAndPostsTheFirstScor
   ASSERT_TRUE(shown(objects::kLoadingPanel));
   ASSERT_TRUE(step_until([this] { return shown(objects::kDisplayNamePanel); })) << log_text();
   EXPECT_FALSE(shown(objects::kLoadingPanel));
-  EXPECT_TRUE(engine_->log().contains(LogLevel::Info, "new account created " + prefs().get_string("PlayFabId")));
+  EXPECT_TRUE(
+      engine_->log().contains(LogLevel::Info, "new account created " + prefs().get_string("PlayFabId")));
   EXPECT_EQ(prefs().get_int("MusicOff", -1), 0);
   EXPECT_EQ(prefs().get_int("SfxOff", -1), 0);
 
@@ -85,9 +86,11 @@ TEST_F(FirstMinute, AReturningStartRestoresTheNameScoresAndCountryWithoutAsking)
   bool posted = false;
   engine_->set_backend(backend_.get());
   wire::UpdatePlayerStatisticsRequest scores;
-  for (const auto& [name, value] :
-       {std::pair{"HighScore", 30}, {"HighScore1", 12}, {"HighScore2", 10}, {"HighScore3", 8}, {"Germany", 30}})
-  {
+  for (const auto& [name, value] : {std::pair{"HighScore", 30},
+                                    {"HighScore1", 12},
+                                    {"HighScore2", 10},
+                                    {"HighScore3", 8},
+                                    {"Germany", 30}}) {
     wire::StatisticUpdate& update = scores.statistics.emplace_back();
     update.statistic_name = name;
     update.value = value;
@@ -166,8 +169,8 @@ TEST_F(FirstMinute, ARefusedProfileReadShowsTheServicesReportOnBothRoads) {
     ASSERT_EQ(shown_popups.size(), 1U);
     EXPECT_NE(shown_popups[0].find("/Client/GetPlayerProfile"), std::string::npos) << shown_popups[0];
     EXPECT_NE(shown_popups[0].find("ShowLocations"), std::string::npos) << shown_popups[0];
-    EXPECT_TRUE(engine_->log().contains(LogLevel::Warning,
-                                        "Something went wrong with your API call. Here's some debug information:"));
+    EXPECT_TRUE(engine_->log().contains(
+        LogLevel::Warning, "Something went wrong with your API call. Here's some debug information:"));
     EXPECT_TRUE(engine_->log().contains(LogLevel::Error, shown_popups[0]));
     EXPECT_TRUE(shown(objects::kLoadingPanel));
     EXPECT_TRUE(shown(objects::kRetry));
@@ -224,7 +227,8 @@ class WithoutATableCountry : public FirstMinute, public ::testing::WithParamInte
 
 TEST_P(WithoutATableCountry, AFirstRunStillReachesTheMainMenuWithoutACountry) {
   settings_.default_country = GetParam().default_country;
-  if (GetParam().strip_locations) change_profile_ = [](wire::PlayerProfile& profile) { profile.locations.reset(); };
+  if (GetParam().strip_locations)
+    change_profile_ = [](wire::PlayerProfile& profile) { profile.locations.reset(); };
   start_server();
   register_player("phone", "Annette");
   EXPECT_FALSE(prefs().has_key("Country"));
