@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when any is missing.
+# Installs the Debian packages the build and the tests need, when any is missing, then the
+# country flag pictures (scripts/fetch_flags.sh).
 # Quick when everything is there: it asks dpkg first and runs apt-get only for what lacks.
 set -euo pipefail
 
@@ -10,6 +11,7 @@ packages=(
   libmaxminddb-dev libmaxmind-db-writer-perl
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libpng-dev fonts-dejavu-core
   xvfb xauth xdotool
+  curl ca-certificates librsvg2-bin
 )
 
 missing=()
@@ -26,3 +28,5 @@ if ((${#missing[@]})); then
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+bash "$(dirname "$0")/fetch_flags.sh"
