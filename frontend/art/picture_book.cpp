@@ -5,6 +5,7 @@
 
 #include "frontend/art/captions.hpp"
 #include "frontend/art/card_art.hpp"
+#include "frontend/art/flag_book.hpp"
 #include "frontend/art/ui_art.hpp"
 
 namespace frontend {
@@ -41,6 +42,10 @@ bool is_flag_code(std::string_view code) {
   return code.size() == 2 && code[0] >= 'A' && code[0] <= 'Z' && code[1] >= 'A' && code[1] <= 'Z';
 }
 
+// Game code names a flag by its bare country code ("DE"), the default flag "ffg"; "flag/DE" is
+// the same picture under the book's own prefix.
+constexpr std::string_view kDefaultFlag = "ffg";
+
 // The picture for a known name; an empty picture when the name is not one of ours.
 Picture draw(Fonts& fonts, std::string_view name) {
   std::string_view rest;
@@ -68,7 +73,9 @@ Picture draw(Fonts& fonts, std::string_view name) {
   if (name == "effect/low") return effect_picture(0);
   if (name == "effect/mid") return effect_picture(1);
   if (name == "effect/high") return effect_picture(2);
-  if (starts_with(name, "flag/", rest) && is_flag_code(rest)) return flag_picture(fonts, rest);
+  if (is_flag_code(name)) return flag_book().flag(fonts, name);
+  if (starts_with(name, "flag/", rest) && is_flag_code(rest)) return flag_book().flag(fonts, rest);
+  if (name == kDefaultFlag) return flag_book().default_flag(fonts);
   if (name == "fx/glow") return glow_picture();
   if (name == "fx/card_shadow") return card_shadow_picture();
   return {};
@@ -93,6 +100,7 @@ bool is_known_picture(std::string_view name) {
   if (starts_with(name, "ui/button/", rest)) {
     return rest == "green" || rest == "red" || rest == "blue" || rest == "white";
   }
+  if (is_flag_code(name) || name == kDefaultFlag) return true;
   if (starts_with(name, "flag/", rest)) return is_flag_code(rest);
   for (const std::string_view own :
        {"ui/panel", "ui/button", "ui/field", "ui/shield", "ui/felt", "ui/table", "ui/glow", "effect/low",

@@ -1,5 +1,6 @@
 // Turns a picture name into its picture: every picture the scenes name is drawn here by our
-// own code ("card/QH", "joker/mode/RedBlack", "caption/7", "ui/button", "flag/DE", ...).
+// own code ("card/QH", "joker/mode/RedBlack", "caption/7", "ui/button", ...), except the
+// country flags ("DE"), which come from the flag set scripts/setup.sh installs (flag_book.hpp).
 // The painter caches the results as textures; the tests render every name through it.
 #pragma once
 
@@ -18,8 +19,9 @@ namespace frontend {
 //   joker/shield, joker/mode/<mode>      (HigherLower, RedBlack, Prime, EvenOdd, Clubs, ...)
 //   caption/<0..13>                      (text table in captions.hpp)
 //   ui/panel, ui/button, ui/button/<green|red|blue|white>, ui/field, ui/shield, ui/felt (also ui/table),
-//   ui/glow effect/low, effect/mid, effect/high flag/<CC> fx/glow, fx/card_shadow              (the painter's
-//   own)
+//   ui/glow effect/low, effect/mid, effect/high fx/glow, fx/card_shadow              (the painter's own)
+//   <CC> (also flag/<CC>)                two capital letters: that country's flag, or the default
+//   ffg                                  the default flag
 // Anything else becomes a grey placeholder with the name printed on it, never an error.
 Picture make_picture(Fonts& fonts, std::string_view name);
 

@@ -19,7 +19,8 @@ Picture shield_icon();
 Picture effect_picture(int level);
 // Index 0 to 13 of the caption table; another index gives an empty picture.
 Picture caption_picture(Fonts& fonts, int index);
-// Two upper-case letters; colours come from the code so every country keeps its own.
+// A stand-in when the flag set is not installed; colours come from the code so every country
+// keeps its own, and a code, when given, is printed on it.
 Picture flag_picture(Fonts& fonts, std::string_view code);
 Picture placeholder_picture(Fonts& fonts, std::string_view name);
 Picture felt_picture();
