@@ -5,10 +5,12 @@
 
 #include "engine/scene_loader.hpp"
 #include "events/event_broker.hpp"
+#include "platform/main_thread.hpp"
 #include "platform/object.hpp"
+#include "platform/services.hpp"
 #include "platform/widgets.hpp"
 #include "scenes/loading_scene.hpp"
-#include "scenes/menu_stand_in.hpp"
+#include "scenes/menu_scene.hpp"
 #include "scenes/network_popup.hpp"
 #include "tests/cardtable/scene_fixture.hpp"
 
@@ -28,6 +30,17 @@ void WatchingBackend::UpdatePlayerStatistics(
   for (const wire::StatisticUpdate& update : request.statistics)
     list += (list.empty() ? "" : " ") + update.statistic_name + "=" + std::to_string(update.value);
   posts.push_back(list);
+  if (refuse_posts > 0) {
+    --refuse_posts;
+    wire::ErrorRecord refused;
+    refused.error = "ServiceUnavailable";
+    refused.error_message = "refused by the test";
+    // Answered during a later frame, as every answer is.
+    platform::main_thread().post([on_failure = std::move(on_failure), refused] {
+      on_failure(platform::MakeBackendError("/Client/UpdatePlayerStatistics", refused));
+    });
+    return;
+  }
   ForwardingBackend::UpdatePlayerStatistics(request, std::move(on_result), std::move(on_failure));
 }
 
@@ -93,6 +106,11 @@ void LoadingSceneTest::start_game(const std::filesystem::path& device) {
   engine_->add_frame_end_hook(
       [this] { naming_seen_ = naming_seen_ || shown(scenes::loading_objects::kDisplayNamePanel); });
   ASSERT_TRUE(engine_->load_scene(scenes::kLoadingScene));
+}
+
+void LoadingSceneTest::register_scenes(engine::Engine& engine) {
+  engine.register_scene(scenes::kLoadingScene, scenes::build_loading_scene);
+  engine.register_scene(scenes::kMenuScene, [](engine::SceneBuilder& scene) { scene.add_object("MenuStandIn"); });
 }
 
 void LoadingSceneTest::stop_game() {

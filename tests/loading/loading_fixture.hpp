@@ -37,12 +37,15 @@ class WatchingBackend final : public online_test::ForwardingBackend {
 
   // Each posted list as "name=value name=value".
   std::vector<std::string> posts;
+  // Posts still to refuse before any reaches the server, as a network failure would.
+  int refuse_posts = 0;
   // Applied to every profile the backend answers before the game sees it.
   std::function<void(wire::PlayerProfile&)> change_profile;
 };
 
 class LoadingSceneTest : public ::testing::Test {
  protected:
+  ~LoadingSceneTest() override = default;
   void SetUp() override;
   void TearDown() override;
 
@@ -53,6 +56,9 @@ class LoadingSceneTest : public ::testing::Test {
 
   // Starts the game on a device folder (its preferences and identifier live there) at scene 0.
   void start_game(const std::filesystem::path& device);
+  // The scenes a start registers: the real loading scene, and a stand-in for the main menu
+  // that stays put.
+  virtual void register_scenes(engine::Engine& engine);
   void stop_game();
 
   // Steps frames, yielding to the network threads, until `done` holds or 20 s pass.
