@@ -11,7 +11,7 @@
 #include "online/http_backend.hpp"
 #include "scenes/game_scene.hpp"
 #include "scenes/loading_scene.hpp"
-#include "scenes/menu_stand_in.hpp"
+#include "scenes/menu_scene.hpp"
 
 namespace nextcard_app {
 namespace {
@@ -154,7 +154,7 @@ std::optional<GameBackend> start_game_backend(const GameOptions& options) {
 
 void register_game_scenes(engine::Engine& engine) {
   engine.register_scene(scenes::kLoadingScene, scenes::build_loading_scene);
-  engine.register_scene(scenes::kMenuScene, scenes::build_menu_stand_in);
+  engine.register_scene(scenes::kMenuScene, scenes::build_menu_scene);
   engine.register_scene(scenes::kGameScene, scenes::build_game_scene);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/services.hpp"
 #include "platform/widgets.hpp"
 #include "scenes/game_scene.hpp"
+#include "scenes/menu_scene.hpp"
 
 namespace nextcard_app {
 namespace {
@@ -40,7 +41,7 @@ constexpr AnswerButtons kButtons[] = {{"redblack", "Red", "Black"},
 }  // namespace
 
 HeadlessPlayer::HeadlessPlayer(int runs, std::FILE* out, std::string name)
-    : runs_wanted_(runs), out_(out), sign_in_(std::move(name), out) {
+    : runs_wanted_(runs), out_(out), sign_in_(std::move(name), out), boards_(out) {
   records_.emplace_back();
   EventBroker::SetupCard.Subscribe<&HeadlessPlayer::SetupCard>(this);
   EventBroker::ScoreSet.Subscribe<&HeadlessPlayer::ScoreSet>(this);
@@ -169,7 +170,9 @@ void HeadlessPlayer::run_over() {
       std::to_string(prefs.get_int(online::keys::kHighScore3)) + ", best total " +
       std::to_string(prefs.get_int(online::keys::kHighScore)));
   if (static_cast<int>(records_.size()) >= runs_wanted_) {
-    finished_ = true;
+    // Back to the menu, where the boards are read.
+    runs_done_ = true;
+    if (platform::Button* menu = pressable(find("Menu"))) menu->press();
     return;
   }
   records_.emplace_back();
@@ -194,7 +197,15 @@ void HeadlessPlayer::follow_score() {
 void HeadlessPlayer::on_frame() {
   if (finished()) return;
   sign_in_.on_frame();
-  if (platform::scenes().active_index() != scenes::kGameScene) return;
+  if (platform::scenes().active_index() == scenes::kMenuScene) {
+    if (runs_done_) {
+      finished_ = boards_.on_frame();
+    } else if (platform::Button* play = pressable(find(scenes::menu_objects::kPlayButton))) {
+      play->press();
+    }
+    return;
+  }
+  if (platform::scenes().active_index() != scenes::kGameScene || runs_done_) return;
   follow_score();
   platform::Object* defeat = find(scenes::game_objects::kDefeatPanel);
   if (defeat != nullptr && defeat->active_in_hierarchy()) {

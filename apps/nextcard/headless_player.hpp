@@ -1,5 +1,6 @@
 // Plays runs of the real game scene by a simple strategy, through the real buttons and real
-// frames, after signing in through the loading scene (HeadlessSignIn): higher when the face-up rank is low,
+// frames, after signing in through the loading scene (HeadlessSignIn) and pressing the main
+// menu's play button, and reads the leaderboards in the menu after the last run (HeadlessBoards): higher when the face-up rank is low,
 // the likelier answer in the other modes, the first joker offered. Prints each deal, answer, outcome, score,
 // joker offer and the top three. The game's --headless mode and the end-to-end tests use it.
 #pragma once
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "cardtable/card_type.hpp"
+#include "headless_boards.hpp"
 #include "headless_sign_in.hpp"
 
 namespace platform {
@@ -61,6 +63,9 @@ class HeadlessPlayer {
   int runs_wanted_;
   std::FILE* out_;
   HeadlessSignIn sign_in_;
+  HeadlessBoards boards_;
+  // The last run is over; the player went back to the menu for the boards.
+  bool runs_done_ = false;
   std::vector<RunRecord> records_;
   bool finished_ = false;
   bool run_closed_ = false;

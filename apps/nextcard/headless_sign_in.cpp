@@ -9,7 +9,7 @@
 #include "platform/services.hpp"
 #include "platform/widgets.hpp"
 #include "scenes/loading_scene.hpp"
-#include "scenes/menu_stand_in.hpp"
+#include "scenes/menu_scene.hpp"
 #include "scenes/network_popup.hpp"
 
 namespace nextcard_app {

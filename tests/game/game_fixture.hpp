@@ -30,7 +30,7 @@
 #include "platform/widgets.hpp"
 #include "scenes/game_scene.hpp"
 #include "scenes/loading_scene.hpp"
-#include "scenes/menu_stand_in.hpp"
+#include "scenes/menu_scene.hpp"
 #include "tests/cardtable/scene_fixture.hpp"
 #include "tests/online/temp_dir.hpp"
 

@@ -1,0 +1,295 @@
+#include "scenes/menu_scene.hpp"
+
+#include <string>
+#include <vector>
+
+#include "cardtable/rotator.hpp"
+#include "countries/country.hpp"
+#include "countries/country_table.hpp"
+#include "engine/scene_loader.hpp"
+#include "menus/leader_board.hpp"
+#include "menus/main_menu.hpp"
+#include "menus/menu_tabs.hpp"
+#include "online/display_name_rule.hpp"
+#include "online/log_out.hpp"
+#include "platform/animation.hpp"
+#include "platform/services.hpp"
+#include "scenes/layout.hpp"
+#include "scenes/network_popup.hpp"
+#include "scenes/scene_sounds.hpp"
+#include "scenes/timed_removal.hpp"
+
+namespace scenes {
+namespace {
+
+namespace names = menu_objects;
+
+constexpr platform::Color kGold{1.0F, 0.85F, 0.3F, 1.0F};
+constexpr platform::Color kSoft{1.0F, 1.0F, 1.0F, 0.8F};
+constexpr platform::Color kDim{0.0F, 0.0F, 0.0F, 0.6F};
+constexpr platform::Color kInk{0.12F, 0.1F, 0.08F, 1.0F};
+// The row background a board row starts with; the own row turns green.
+constexpr platform::Color kRowColor{1.0F, 0.97F, 0.9F, 1.0F};
+constexpr const char* kDefaultFlag = "ffg";
+
+// Where the panels stand: between the header and the tab bar.
+constexpr float kPanelY = 40.0F;
+constexpr float kTabY = -1050.0F;
+constexpr float kRowHeight = 120.0F;
+
+void narrow(platform::Label& text, float width) { text.object().get<platform::RectArea>()->width = width; }
+
+// A caption over its value, as the profile shows its figures.
+platform::Label& figure(platform::Object& parent, const std::string& name, float x, float y, const std::string& caption) {
+  narrow(label(parent, name + "Caption", x, y + 60.0F, caption, 36.0F, kGold), 420.0F);
+  platform::Label& value = label(parent, name, x, y - 20.0F, "-", 72.0F);
+  narrow(value, 420.0F);
+  return value;
+}
+
+void add_country_flags(engine::SceneBuilder& scene) {
+  auto& country = scene.add_object("Country").add<Country>();
+  for (const countries::CountryRow& row : countries::kCountryTable) country.flagss.push_back({std::string(row.code)});
+}
+
+platform::Object& add_play_panel(platform::Object& canvas, MainMenu& menu) {
+  platform::Object& panel = place(canvas, std::string(names::kPlayPanel), 0.0F, kPanelY);
+  platform::Object& logo = place(panel, "Logo", 0.0F, 330.0F);
+  platform::Object& glow = place(logo, "Glow", 0.0F, 0.0F);
+  image(glow, "ui/glow", 1000.0F, 1000.0F);
+  glow.add<rotator>().speed = 10.0F;
+  struct Fanned {
+    const char* face;
+    float x;
+    float degrees;
+  };
+  for (const Fanned& card : {Fanned{"card/QD", -190.0F, 14.0F}, Fanned{"card/AS", 190.0F, -14.0F},
+                             Fanned{"card/KH", 0.0F, 0.0F}}) {
+    platform::Object& object = place(logo, std::string("Fan") + card.face, card.x, card.x == 0.0F ? 20.0F : -20.0F);
+    object.set_local_rotation(card.degrees);
+    area(object, 330.0F, 470.0F);
+    card_mesh(object, "card", card.face);
+  }
+  label(panel, "Hint", 0.0F, -130.0F, "Call the next card: higher or lower?", 46.0F, kSoft);
+  button(panel, std::string(names::kPlayButton), 0.0F, -400.0F, 640.0F, 230.0F, "Play", [&menu] { menu.Play(); },
+         "ui/button/green");
+  return panel;
+}
+
+void add_switch(platform::Object& parent, std::string_view name, float x, const char* caption,
+                             std::string_view on_name, std::string_view off_name, void (MainMenu::*toggle)(),
+                             MainMenu& menu) {
+  platform::Button& press =
+      button(parent, std::string(name), x, -330.0F, 400.0F, 170.0F, "", [&menu, toggle] { (menu.*toggle)(); });
+  platform::Object& object = press.object();
+  label(object, std::string(on_name), 0.0F, 0.0F, std::string(caption) + ": on", 52.0F);
+  label(object, std::string(off_name), 0.0F, 0.0F, std::string(caption) + ": off", 52.0F, {0.4F, 0.35F, 0.3F, 1.0F});
+  for (platform::Object* indicator : object.children()) narrow(*indicator->get<platform::Label>(), 360.0F);
+}
+
+platform::Object& add_profile_panel(platform::Object& canvas, MainMenu& menu, LogOut& log_out) {
+  platform::Object& panel = place(canvas, std::string(names::kProfilePanel), 0.0F, kPanelY);
+  image(panel, "ui/panel", 980.0F, 1720.0F);
+  menu.username = &label(panel, std::string(names::kUsername), 0.0F, 700.0F, "", 84.0F, kGold);
+  narrow(*menu.username, 880.0F);
+  platform::Object& flag = place(panel, std::string(names::kFlag), 0.0F, 500.0F);
+  menu.profileFlag = &image(flag, kDefaultFlag, 240.0F, 180.0F);
+  menu.country = &label(panel, std::string(names::kCountry), 0.0F, 340.0F, "", 52.0F);
+  narrow(*menu.country, 880.0F);
+  menu.highScore = &figure(panel, std::string(names::kHighScore), 0.0F, 150.0F, "Best total (top three runs)");
+  menu.countryPosition = &figure(panel, std::string(names::kCountryRank), -230.0F, -90.0F, "Country rank");
+  menu.globalPosition = &figure(panel, std::string(names::kGlobalRank), 230.0F, -90.0F, "World rank");
+
+  // The stored switches decide which indicator shows when the menu starts.
+  add_switch(panel, names::kMusicSwitch, -215.0F, "Music", names::kMusicOn, names::kMusicOff, &MainMenu::OffMusic, menu);
+  add_switch(panel, names::kSoundSwitch, 215.0F, "Sound", names::kSoundOn, names::kSoundOff, &MainMenu::OffSfx, menu);
+  button(panel, std::string(names::kLogOutButton), 0.0F, -620.0F, 560.0F, 170.0F, "Log out",
+         [&log_out] { log_out.DoLogOut(); }, "ui/button/red");
+  panel.set_active(false);
+  return panel;
+}
+
+void row_template(platform::Object& root) {
+  root.set_name(std::string(names::kRow));
+  area(root, 960.0F, kRowHeight);
+  auto& background = root.add<platform::Image>();
+  background.sprite.name = "ui/field";
+  background.color = kRowColor;
+  platform::Label& position = label(root, "Place", -400.0F, 0.0F, "", 46.0F, kInk);
+  narrow(position, 130.0F);
+  platform::Object& flag = place(root, std::string(names::kRowCountry), -270.0F, 0.0F);
+  platform::Image& flag_image = image(flag, kDefaultFlag, 104.0F, 78.0F);
+  platform::Label& name = label(root, "Name", 40.0F, 0.0F, "", 44.0F, kInk);
+  narrow(name, 480.0F);
+  platform::Label& score = label(root, "Score", 380.0F, 0.0F, "", 48.0F, kInk);
+  narrow(score, 180.0F);
+  auto& item = root.add<Item>();
+  item.set_widgets(&name, &position, &score, &background, &flag_image);
+  flag.add<platform::Button>().on_click.push_back([&item] { item.CallLeaderboard(); });
+}
+
+void new_best_template(platform::Object& root) {
+  root.set_name(std::string(names::kNewBestEffect));
+  root.set_local_position({0.0F, 300.0F, 0.0F});
+  image(root, "effect/high", 1000.0F, 1000.0F);
+  label(root, "Text", 0.0F, 0.0F, "NEW BEST TOTAL!", 100.0F, kGold);
+  root.add<platform::AnimationPlayer>().clips = {{"Play", 2.4F, false, {}}};
+  root.add<TimedRemoval>().seconds = 2.4F;
+}
+
+platform::Object& add_boards_panel(platform::Object& canvas, LeaderBoard& boards) {
+  platform::Object& panel = place(canvas, std::string(names::kBoardsPanel), 0.0F, kPanelY);
+  image(panel, "ui/panel", 1020.0F, 1860.0F);
+  boards.globalButton = &button(panel, std::string(names::kGlobalButton), -250.0F, 800.0F, 460.0F, 150.0F, "World",
+                                [&boards] { boards.GlobalLeaderboard(); }, "ui/button/blue");
+  boards.myCountryButton = &button(panel, std::string(names::kMyCountryButton), 250.0F, 800.0F, 460.0F, 150.0F, "",
+                                   [&boards] { boards.MyCountryLeaderboard(); }, "ui/button/blue");
+  boards.myCountryButtonTXT = &label(boards.myCountryButton->object(), "Caption", 0.0F, 0.0F, "", 46.0F);
+  narrow(*boards.myCountryButtonTXT, 420.0F);
+
+  platform::Object& list = place(panel, std::string(names::kCountryList), 0.0F, 650.0F);
+  area(list, 940.0F, 120.0F);
+  boards.dropDown = &list.add<platform::Dropdown>();
+  boards.dropDown->on_value_changed.push_back([&boards](int) { boards.DropDownChoose(); });
+
+  // The rows scroll inside the panel under the list.
+  platform::Object& viewport = place(panel, std::string(names::kRows), 0.0F, -110.0F);
+  area(viewport, 980.0F, 1400.0F);
+  platform::Object& content = place(viewport, std::string(names::kRowsContent), 0.0F, 0.0F);
+  auto& scroll = viewport.add<platform::ScrollRect>();
+  scroll.content = &content;
+  scroll.spacing = 10.0F;
+  boards.leaderboardContent = &content;
+  boards.leaderboardUIItem = row_template;
+  boards.set_default_flag({kDefaultFlag});
+  boards.newHighScoreEffect = new_best_template;
+  panel.set_active(false);
+  return panel;
+}
+
+// A tab of the bar at the bottom: its press shows its panel and raises it, the others rest.
+platform::Button& add_tab(platform::Object& bar, std::string_view name, float x, const char* caption) {
+  return button(bar, std::string(name), x, kTabY, 330.0F, 170.0F, caption, [] {}, "ui/button");
+}
+
+}  // namespace
+
+void build_menu_scene(engine::SceneBuilder& scene) {
+  add_audio_manager(scene.add_object("AudioManager"), {"main", "button", "Effect1"});
+  add_country_flags(scene);
+
+  platform::Object& canvas = scene.add_object("Canvas");
+  image(canvas, "ui/table", kScreenWidth, kScreenHeight);
+  label(canvas, "Title", 0.0F, 1080.0F, "nextcard", 96.0F, kGold);
+
+  platform::Object& root = scene.add_object(std::string(names::kMainMenu));
+  auto& menu = root.add<MainMenu>();
+  auto& log_out = root.add<LogOut>();
+
+  platform::Object& play_panel = add_play_panel(canvas, menu);
+  platform::Object& profile_panel = add_profile_panel(canvas, menu, log_out);
+  // The tabs come after the panels they show; LeaderBoard lives on its tab.
+  platform::Object& bar = place(canvas, "TabBar", 0.0F, 0.0F);
+  platform::Button& play_button = add_tab(bar, names::kPlayTab, -345.0F, "Play");
+  platform::Button& profile_button = add_tab(bar, names::kProfileTab, 0.0F, "Profile");
+  platform::Button& boards_button = add_tab(bar, names::kBoardsTab, 345.0F, "Boards");
+  auto& boards = boards_button.object().add<LeaderBoard>();
+  platform::Object& boards_panel = add_boards_panel(canvas, boards);
+  const std::vector<platform::Object*> all_panels{&play_panel, &profile_panel, &boards_panel};
+
+  auto& play = play_button.object().add<Play>();
+  auto& profile = profile_button.object().add<Profile>();
+  play.set_button(&play_button);
+  play.panel = &play_panel;
+  profile.set_button(&profile_button);
+  profile.panel = &profile_panel;
+  boards.set_button(&boards_button);
+  boards.panel = &boards_panel;
+  play.panels = {&play_panel};
+  profile.panels = all_panels;
+  boards.panels = {&boards_panel};
+  // Each tab: the other two come to rest and close their panels, then this one shows and rises.
+  const auto wire_tab = [](platform::Button& own, MenuButtonControll& tab, std::vector<MenuButtonControll*> others) {
+    own.on_click.clear();
+    own.on_click.push_back([&tab, others] {
+      for (MenuButtonControll* other : others) {
+        other->CloseButton();
+        other->Close();
+      }
+      tab.Show();
+      tab.Click();
+    });
+  };
+  wire_tab(play_button, play, {&profile, &boards});
+  wire_tab(profile_button, profile, {&play, &boards});
+  wire_tab(boards_button, boards, {&play, &profile});
+
+  platform::Object& overlays = scene.add_object("Overlays");
+  platform::Object& running = panel(overlays, std::string(names::kLoadingRun), "ui/panel", false, kDim);
+  label(running, "Text", 0.0F, 0.0F, "Dealing a new run...", 70.0F, kGold);
+  menu.loadingUI = &running;
+
+  // The display-name entry for an account without a name.
+  platform::Object& naming = place(overlays, std::string(names::kNamePanel), 0.0F, 0.0F);
+  image(naming, "", kScreenWidth, kScreenHeight, kDim);
+  naming.add<platform::Button>();  // takes the taps meant for what lies beneath
+  platform::Object& card = place(naming, "Card", 0.0F, 100.0F);
+  image(card, "ui/panel", 960.0F, 900.0F);
+  label(card, "Title", 0.0F, 330.0F, "Choose your name", 68.0F, kGold);
+  narrow(label(card, "Hint", 0.0F, 230.0F, "At least 4 characters, without blanks, '-' or '_'", 36.0F, kSoft), 860.0F);
+  platform::Object& field = place(card, std::string(names::kNameField), 0.0F, 70.0F);
+  image(field, "ui/field", 820.0F, 160.0F);
+  auto& input = field.add<platform::TextInput>();
+  input.placeholder = "Your name";
+  input.character_limit = online::kMaxDisplayNameUnits;
+  input.on_submit.push_back([&menu](const std::string&) { menu.IsUsernameValidGoogle(); });
+  button(card, std::string(names::kNameConfirm), 160.0F, -250.0F, 400.0F, 170.0F, "Confirm",
+         [&menu] { menu.IsUsernameValidGoogle(); }, "ui/button/green");
+  button(card, std::string(names::kNameLater), -260.0F, -250.0F, 300.0F, 170.0F, "Later",
+         [&menu, &naming] {
+           menu.ButtonSound();
+           naming.set_active(false);
+         },
+         "ui/button/white");
+  naming.set_active(false);
+  menu.googlePanel = &naming;
+  menu.set_widgets(&input, profile_panel.child(names::kMusicSwitch)->child(names::kMusicOff),
+                   profile_panel.child(names::kMusicSwitch)->child(names::kMusicOn),
+                   profile_panel.child(names::kSoundSwitch)->child(names::kSoundOff),
+                   profile_panel.child(names::kSoundSwitch)->child(names::kSoundOn));
+
+  platform::Object& block = panel(overlays, std::string(names::kPanelBlock), "", false, {0.0F, 0.0F, 0.0F, 0.35F});
+  block.add<platform::Button>();
+  menu.panelBlock = &block;
+
+  platform::Object& quit = panel(overlays, std::string(names::kQuitPanel), "", false, kDim);
+  quit.add<platform::Button>();
+  platform::Object& quit_card = place(quit, "Card", 0.0F, 0.0F);
+  image(quit_card, "ui/panel", 900.0F, 620.0F);
+  label(quit_card, "Title", 0.0F, 150.0F, "Leave the game?", 72.0F, kGold);
+  button(quit_card, std::string(names::kQuitButton), -210.0F, -140.0F, 360.0F, 170.0F, "Quit", [&menu] { menu.Quit(); },
+         "ui/button/red");
+  button(quit_card, std::string(names::kStayButton), 210.0F, -140.0F, 360.0F, 170.0F, "Stay",
+         [&menu, &quit] {
+           menu.ButtonSound();
+           quit.set_active(false);
+         },
+         "ui/button/green");
+  menu.quitPanel = &quit;
+
+  platform::Object& leaving = panel(overlays, std::string(names::kLogOutOverlay), "", false, kDim);
+  leaving.add<platform::Button>();
+  label(leaving, "Text", 0.0F, 120.0F, "Logging out...", 72.0F, kGold);
+  platform::Object& track = place(leaving, "Track", 0.0F, -60.0F);
+  image(track, "ui/field", 820.0F, 90.0F);
+  platform::Object& bar_fill = place(leaving, std::string(names::kLogOutBar), 0.0F, -60.0F);
+  platform::Image& fill = image(bar_fill, "ui/button/green", 800.0F, 70.0F);
+  fill.fill_amount = 0.0F;
+  log_out.loadingUI = &leaving;
+  log_out.LoadingBar = &fill;
+
+  // Last, so its popups lie over everything else.
+  add_network_messager(scene);
+}
+
+}  // namespace scenes
