@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/object.hpp"
+
 namespace platform {
 
 bool Button::press() {
@@ -66,6 +68,77 @@ void TextInput::end_edit() {
 void TextInput::submit() {
   const auto listeners = on_submit;
   for (const auto& listener : listeners) listener(text);
+}
+
+namespace {
+
+float height_of(const Object& row) {
+  const auto* area = row.get<RectArea>();
+  return area != nullptr ? std::max(area->height, 0.0F) : 0.0F;
+}
+
+}  // namespace
+
+float ScrollRect::content_height() const {
+  if (content == nullptr) return 0.0F;
+  float total = 0.0F;
+  bool first = true;
+  for (const Object* row : content->children()) {
+    if (!row->active_self()) continue;
+    total += height_of(*row) + (first ? 0.0F : spacing);
+    first = false;
+  }
+  return total;
+}
+
+float ScrollRect::viewport_height() const {
+  if (!attached()) return 0.0F;
+  const auto* area = object().get<RectArea>();
+  return area != nullptr ? std::max(area->height, 0.0F) : 0.0F;
+}
+
+float ScrollRect::max_offset() const { return std::max(content_height() - viewport_height(), 0.0F); }
+
+float ScrollRect::offset() const { return std::clamp(wanted_, 0.0F, max_offset()); }
+
+void ScrollRect::scroll_by(float delta) { scroll_to(offset() + delta); }
+
+void ScrollRect::scroll_to(float value) { wanted_ = std::clamp(value, 0.0F, max_offset()); }
+
+float ScrollRect::row_top(const Object& row) const {
+  if (content == nullptr || !row.active_self()) return -1.0F;
+  float top = 0.0F;
+  for (const Object* at : content->children()) {
+    if (!at->active_self()) continue;
+    if (at == &row) return top;
+    top += height_of(*at) + spacing;
+  }
+  return -1.0F;
+}
+
+void ScrollRect::reveal(const Object& row) {
+  const float top = row_top(row);
+  if (top < 0.0F) return;
+  const float view = viewport_height();
+  const float now = offset();
+  if (top < now || height_of(row) > view)
+    scroll_to(top);
+  else if (top + height_of(row) > now + view)
+    scroll_to(top + height_of(row) - view);
+}
+
+void ScrollRect::arrange() {
+  if (content == nullptr) return;
+  const Vec3 at = content->local_position();
+  content->set_local_position({at.x, offset(), at.z});
+  float top = viewport_height() * 0.5F;
+  for (Object* row : content->children()) {
+    if (!row->active_self()) continue;
+    const float height = height_of(*row);
+    const Vec3 place = row->local_position();
+    row->set_local_position({place.x, top - height * 0.5F, place.z});
+    top -= height + spacing;
+  }
 }
 
 void Dropdown::set_value_without_notify(int value) {

@@ -67,6 +67,58 @@ class TextInput : public Component {
   void submit();
 };
 
+// A vertical scrolling list. It sits on the viewport object, whose RectArea is the visible box;
+// `content` is a child of the viewport whose active children are the rows, each as tall as its
+// own RectArea (a row without one takes no room). Rows stack top to bottom in child order from
+// the viewport's top edge, `spacing` apart, and keep their own x. The layout is worked out from
+// the children whenever it is asked for (the front end asks every frame), so rows may be added
+// as children of `content` and destroyed at any time. The front end draws the rows clipped to
+// the box, scrolls with the wheel and with a drag (which never presses a row), and keeps the
+// offset inside the content.
+//
+// From scene data:
+//   platform::Object& viewport = scenes::place(panel, "Board", 0.0F, -100.0F);
+//   scenes::area(viewport, 1000.0F, 1400.0F);
+//   platform::Object& content = viewport.add_child("Content");
+//   auto& scroll = viewport.add<platform::ScrollRect>();
+//   scroll.content = &content;
+//   scroll.spacing = 10.0F;
+// then instantiate rows with `content` as their parent (each with a RectArea).
+class ScrollRect : public Component {
+ public:
+  Object* content = nullptr;
+  // Layout units between neighbouring rows (none above the first or below the last).
+  float spacing = 0.0F;
+  // Layout units one notch of a mouse wheel scrolls.
+  float wheel_step = 120.0F;
+
+  // The rows' heights and the spaces between them.
+  float content_height() const;
+  // The visible box's height: the viewport's RectArea, 0 without one.
+  float viewport_height() const;
+  // How far the content can scroll: 0 while it fits in the box.
+  float max_offset() const;
+  // How far the content is scrolled up (0 shows the first row at the top), always within
+  // [0, max_offset()] for the rows there are now; the offset asked for is kept while rows are
+  // missing, so a list refilled in the same frames keeps its place.
+  float offset() const;
+  // Positive shows rows further down; the result is kept within [0, max_offset()].
+  void scroll_by(float delta);
+  void scroll_to(float offset);
+  // Scrolls as little as it takes to show the whole row (or its top, when it is taller than
+  // the box). Does nothing for an object that is not an active row of the content.
+  void reveal(const Object& row);
+  // Where a row's top edge lies below the content's top edge, or a negative value for an
+  // object that is not an active row of the content.
+  float row_top(const Object& row) const;
+  // Places the content for the offset (its y) and the rows in it (their y), keeping their x:
+  // the front end calls it before drawing; game code may, to read a row's place at once.
+  void arrange();
+
+ private:
+  float wanted_ = 0.0F;
+};
+
 // Length of UTF-8 text in 16-bit text units: one per code point, two above U+FFFF.
 std::size_t utf16_length(std::string_view text);
 
