@@ -1,6 +1,6 @@
 // The game's window as a player sees it: nextcard started on a virtual X display of the test's
 // own with the embedded backend and a fixed seed, read back from its screenshots and layout
-// dump, and pressed with a real pointer click through the X server.
+// dump, and pressed and typed into with real pointer and key events through the X server.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,16 +41,22 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::uint32_t kSeed = 7;
+// The name a headless first start gives the player whose table the window then opens.
+constexpr const char* kReturningName = "Returning7";
 // A phone's shape in screen points, on a screen with room around it.
 constexpr int kWindowWidth = 432;
 constexpr int kWindowHeight = 936;
 constexpr int kScreenWidth = 480;
 constexpr int kScreenHeight = 1000;
-// The opening deal has long settled by this frame: log-in, the deal and the buttons shown.
-constexpr int kOpeningFrames = 180;
+// The opening deal of a returning player has long settled by this frame: log-in, the profile
+// read, the deal and the buttons shown. A first start waits at the naming panel by then.
+constexpr int kOpeningFrames = 240;
 // The run that is pressed ends at this frame: the press comes as soon as the buttons are on
 // the screen (a few hundred frames in), and the deal it starts takes about a hundred.
 constexpr int kPressedRunFrames = 720;
+// A run a name is typed into ends at this frame: the typing comes as soon as the naming panel
+// is on the screen (a few frames in) and takes a second or two; what it leads to, a few hundred.
+constexpr int kNamingRunFrames = 900;
 // Only guards against a hung child; no result depends on them.
 constexpr auto kRunLimit = 180s;
 constexpr auto kScreenLimit = 90s;
@@ -66,15 +72,29 @@ LogicalBox archive_slot(int index) {
 }
 constexpr LogicalBox kScoreDigits{0.0F, 1000.0F, 360.0F, 150.0F};
 constexpr LogicalBox kTopThreeValues{0.0F, 830.0F, 1000.0F, 80.0F};
+// The naming panel's field, its error line (both lines of it) and its confirm button, and the
+// message and OK of a problem popup, whose card lies at the screen's centre.
+constexpr LogicalBox kNameField{0.0F, -310.0F, 820.0F, 160.0F};
+constexpr LogicalBox kNameErrorLine{0.0F, -480.0F, 860.0F, 100.0F};
+constexpr LogicalBox kConfirmName{0.0F, -720.0F, 560.0F, 180.0F};
+constexpr LogicalBox kPopupMessage{0.0F, 70.0F, 860.0F, 80.0F};
+constexpr LogicalBox kPopupOk{0.0F, -250.0F, 420.0F, 170.0F};
 
-Box to_pixels(const LogicalBox& logical, const Picture& picture, float inset = 0.0F) {
-  const frontend::Layout layout(picture.width(), picture.height());
+Box to_pixels(const LogicalBox& logical, int width, int height, float inset = 0.0F) {
+  const frontend::Layout layout(width, height);
   const float w = logical.w * (1.0F - inset);
   const float h = logical.h * (1.0F - inset);
   const frontend::Point top_left = layout.to_pixels({logical.x - w * 0.5F, logical.y + h * 0.5F});
   return {static_cast<int>(top_left.x), static_cast<int>(top_left.y), static_cast<int>(w * layout.scale()),
           static_cast<int>(h * layout.scale())};
 }
+
+Box to_pixels(const LogicalBox& logical, const Picture& picture, float inset = 0.0F) {
+  return to_pixels(logical, picture.width(), picture.height(), inset);
+}
+
+// Window points, for a pointer sent to a box of the logical layout.
+Box in_window(const LogicalBox& logical) { return to_pixels(logical, kWindowWidth, kWindowHeight); }
 
 // The colours the checks tell apart.
 bool felt(const Rgb& c) { return c.g > c.r + 20 && c.g >= c.b; }
@@ -86,6 +106,17 @@ bool black_ink(const Rgb& c) {
 }
 bool button_orange(const Rgb& c) { return c.r >= 200 && c.g >= 120 && c.g <= 215 && c.b <= 120; }
 bool white_text(const Rgb& c) { return c.r >= 200 && c.g >= 200 && c.b >= 200; }
+// The loading scene's: the name field's face, its grey placeholder, the green confirming
+// buttons and the salmon of the error line.
+bool field_face(const Rgb& c) { return std::min({c.r, c.g, c.b}) >= 225; }
+bool placeholder_grey(const Rgb& c) {
+  return std::min({c.r, c.g, c.b}) >= 90 && std::max({c.r, c.g, c.b}) <= 180 &&
+         std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) <= 40;
+}
+bool button_green(const Rgb& c) { return c.g >= 140 && c.g - c.r >= 40 && c.g - c.b >= 60; }
+bool warning_ink(const Rgb& c) {
+  return c.r >= 200 && c.g >= 90 && c.g <= 170 && c.b <= 150 && c.r - c.g >= 60;
+}
 
 struct Card {
   std::string name;
@@ -113,9 +144,11 @@ struct Deal {
   Card second;
 };
 
+// A button or text field the window drew, from the layout dump.
 struct DrawnButton {
   std::string name;
   std::string path;
+  std::string kind;
   Box rect;
   bool interactable = false;
   bool on_top = false;
@@ -131,10 +164,12 @@ std::vector<DrawnButton> read_layout_dump(const std::filesystem::path& path) {
       ADD_FAILURE() << "layout dump line is no JSON object: " << line;
       continue;
     }
-    if (json.value("kind", "") != "button") continue;
+    const std::string kind = json.value("kind", "");
+    if (kind != "button" && kind != "text_input") continue;
     DrawnButton button;
     button.name = json.value("name", "");
     button.path = json.value("path", "");
+    button.kind = kind;
     button.rect = {static_cast<int>(json.value("x", 0.0)), static_cast<int>(json.value("y", 0.0)),
                    static_cast<int>(json.value("w", 0.0)), static_cast<int>(json.value("h", 0.0))};
     button.interactable = json.value("interactable", false);
@@ -151,6 +186,13 @@ std::map<std::string, DrawnButton> answer_buttons(const std::vector<DrawnButton>
     if (button.path.find("/AnswerButtons/") != std::string::npos) answers[button.name] = button;
   }
   return answers;
+}
+
+std::optional<DrawnButton> drawn(const std::vector<DrawnButton>& buttons, const std::string& name) {
+  const auto found =
+      std::find_if(buttons.begin(), buttons.end(), [&name](const DrawnButton& b) { return b.name == name; });
+  if (found == buttons.end()) return std::nullopt;
+  return *found;
 }
 
 std::vector<std::string> error_lines(const std::string& log) {
@@ -212,11 +254,17 @@ class WindowTest : public ::testing::Test {
     std::printf("window test files kept in %s\n", kept.c_str());
   }
 
-  // The settings of every run: our display and nothing of the machine's, no sound card, and a
-  // data folder no earlier run has touched, so each run is a first start.
-  std::vector<std::string> game_environment(const std::string& run) {
+  // A player's data folder: one no run has touched yet is a first start, one a run has signed
+  // in from a returning player's.
+  std::filesystem::path player_folder(const std::string& player) const {
+    return scratch_.path() / "players" / player;
+  }
+
+  // The settings of every run: our display and nothing of the machine's (not even its data
+  // folder), no sound card.
+  std::vector<std::string> game_environment() const {
     std::vector<std::string> env = {"DISPLAY=" + display_->name(),
-                                    "XDG_DATA_HOME=" + (scratch_.path() / run / "data").string(),
+                                    "XDG_DATA_HOME=" + (scratch_.path() / "xdg").string(),
                                     "SDL_AUDIODRIVER=dummy",
                                     "SDL_VIDEODRIVER=x11",
                                     "WAYLAND_DISPLAY",
@@ -229,7 +277,6 @@ class WindowTest : public ::testing::Test {
                {"SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0",
                 "LSAN_OPTIONS=print_suppressions=0:suppressions=" NEXTCARD_WINDOW_LSAN_SUPPRESSIONS});
 #endif
-    std::filesystem::create_directories(scratch_.path() / run / "data");
     return env;
   }
 
@@ -237,8 +284,13 @@ class WindowTest : public ::testing::Test {
     return scratch_.path() / run / name;
   }
 
-  std::vector<std::string> game_arguments(const std::string& run, int frames) const {
+  // A window run's arguments, its own folder and its player's made.
+  std::vector<std::string> game_arguments(const std::string& run, const std::string& player, int frames) {
+    std::filesystem::create_directories(scratch_.path() / run);
+    std::filesystem::create_directories(player_folder(player));
     return {NEXTCARD_GAME_PROGRAM,
+            "--data-dir",
+            player_folder(player).string(),
             "--seed",
             std::to_string(kSeed),
             "--window-size",
@@ -252,9 +304,9 @@ class WindowTest : public ::testing::Test {
   }
 
   // Runs the game to its screenshot frame; checks that it ended cleanly.
-  void run_game(const std::string& run, int frames) {
-    const Finished finished =
-        run_to_end(game_arguments(run, frames), game_environment(run), scratch_.path() / run, kRunLimit);
+  void run_game(const std::string& run, const std::string& player, int frames) {
+    const std::vector<std::string> arguments = game_arguments(run, player, frames);
+    const Finished finished = run_to_end(arguments, game_environment(), scratch_.path() / run, kRunLimit);
     check_clean_end(finished.exit, finished.err);
   }
 
@@ -275,13 +327,27 @@ class WindowTest : public ::testing::Test {
     return *picture;
   }
 
-  Deal headless_deal() {
-    const std::filesystem::path data = scratch_.path() / "headless";
-    std::filesystem::create_directories(data);
-    const Finished finished = run_to_end(
-        {NEXTCARD_GAME_PROGRAM, "--headless", "--seed", std::to_string(kSeed), "--data-dir", data.string()},
-        {}, data, kRunLimit);
-    EXPECT_TRUE(finished.exit && finished.exit->code == 0) << finished.err;
+  // One run played headless from the player's folder; a first start there types `name`.
+  Finished play_headless(const std::string& player, const std::string& name) {
+    const std::filesystem::path logs = scratch_.path() / "headless";
+    std::filesystem::create_directories(logs);
+    std::filesystem::create_directories(player_folder(player));
+    const Finished finished =
+        run_to_end({NEXTCARD_GAME_PROGRAM, "--headless", "--runs", "1", "--seed", std::to_string(kSeed),
+                    "--name", name, "--data-dir", player_folder(player).string()},
+                   {"XDG_DATA_HOME=" + (scratch_.path() / "xdg").string()}, logs, kRunLimit);
+    EXPECT_TRUE(finished.exit && finished.exit->code == 0) << finished.out << finished.err;
+    return finished;
+  }
+
+  // Makes the player's folder a returning player's by a headless first start, and returns the
+  // first two cards it dealt: the seed deals the same in the window, as the loading scene
+  // draws no random numbers.
+  Deal returning_player(const std::string& player) {
+    const Finished finished = play_headless(player, kReturningName);
+    EXPECT_NE(finished.out.find("loading: first run"), std::string::npos)
+        << "the headless run was no first start:\n"
+        << finished.out;
     std::smatch opening;
     std::smatch second;
     static const std::regex opening_line("opening card ([A-Za-z ]+)");
@@ -336,15 +402,30 @@ class WindowTest : public ::testing::Test {
     ASSERT_TRUE(clicked.exit && clicked.exit->code == 0) << "xdotool click failed\n" << clicked.err;
   }
 
+  // Key presses through the X server's test extension, as a keyboard makes them: they go to
+  // the window under the pointer, which SDL turns into typed text and keys.
+  void keyboard(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv = {XDOTOOL_PROGRAM};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const Finished typed = run_to_end(argv, {"DISPLAY=" + display_->name()}, scratch_.path(), kScreenLimit);
+    ASSERT_TRUE(typed.exit && typed.exit->code == 0) << "xdotool " << arguments.front() << " failed\n"
+                                                     << typed.err;
+  }
+  void type(const std::string& text) { keyboard({"type", "--delay", "40", text}); }
+  void key(const std::string& name) { keyboard({"key", "--delay", "40", name}); }
+
   online_test::TempDir scratch_;
   std::unique_ptr<VirtualDisplay> display_;
 };
+
+// A box without its outer tenth on each side: the face of a button or field, not its edge.
+Box inside(const Box& r) { return {r.x + r.w / 10, r.y + r.h / 10, r.w * 8 / 10, r.h * 8 / 10}; }
 
 // Checks that a button's rectangle from the dump is where a button is drawn: its face and
 // caption inside, the table's felt just outside.
 void expect_drawn_button(const Picture& picture, const DrawnButton& button) {
   const Box& r = button.rect;
-  const Box inner{r.x + r.w / 10, r.y + r.h / 10, r.w * 8 / 10, r.h * 8 / 10};
+  const Box inner = inside(r);
   EXPECT_GT(share(picture, inner, button_orange), 0.5) << button.name << " at " << describe(r);
   EXPECT_GT(share(picture, inner, white_text), 0.03) << button.name << " has no caption at " << describe(r);
   EXPECT_LT(share(picture, inner, felt), 0.05) << button.name << " at " << describe(r);
@@ -381,9 +462,9 @@ void expect_text(const Picture& picture, const Box& box, const std::string& what
 }
 
 TEST_F(WindowTest, OpeningDealShowsTheFaceUpCardTheModesAnswerButtonsAndTheScore) {
-  const Deal deal = headless_deal();
+  const Deal deal = returning_player("player");
   ASSERT_FALSE(HasFailure());
-  run_game("opening", kOpeningFrames);
+  run_game("opening", "player", kOpeningFrames);
   ASSERT_FALSE(HasFatalFailure());
   const Picture picture = screenshot("opening");
   ASSERT_EQ(picture.width(), kWindowWidth);
@@ -414,14 +495,14 @@ TEST_F(WindowTest, OpeningDealShowsTheFaceUpCardTheModesAnswerButtonsAndTheScore
 }
 
 TEST_F(WindowTest, PressingTheRightAnswerDealsTheNextCardIntoTheRowAndScoresIt) {
-  const Deal deal = headless_deal();
+  const Deal deal = returning_player("player");
   ASSERT_FALSE(HasFailure());
   ASSERT_NE(deal.opening.rank, deal.second.rank) << "the seed's second card ties; neither answer is right";
   const std::string answer = deal.second.rank > deal.opening.rank ? "Higher" : "Lower";
 
   // Where the buttons are and what the screen shows before any press, from a run to the
   // opening's end.
-  run_game("before", kOpeningFrames);
+  run_game("before", "player", kOpeningFrames);
   ASSERT_FALSE(HasFatalFailure());
   const Picture before = screenshot("before");
   const auto answers = answer_buttons(read_layout_dump(file("before", "layout.jsonl")));
@@ -429,8 +510,8 @@ TEST_F(WindowTest, PressingTheRightAnswerDealsTheNextCardIntoTheRowAndScoresIt) 
   const Box pressed = answers.at(answer).rect;
 
   const std::string run = "pressed";
-  ChildProcess game(game_arguments(run, kPressedRunFrames), game_environment(run), file(run, "out.txt"),
-                    file(run, "err.txt"));
+  ChildProcess game(game_arguments(run, "player", kPressedRunFrames), game_environment(),
+                    file(run, "out.txt"), file(run, "err.txt"));
   const std::optional<WindowGeometry> window = find_window();
   ASSERT_TRUE(window.has_value());
   ASSERT_EQ(window->box.w, kWindowWidth);
@@ -472,6 +553,165 @@ TEST_F(WindowTest, PressingTheRightAnswerDealsTheNextCardIntoTheRowAndScoresIt) 
       << "no answer buttons after the deal";
   EXPECT_EQ(answers_after.size(), 2U);
   for (const auto& [name, button] : answers_after) expect_drawn_button(after, button);
+}
+
+// A first start waiting for a name: the field, empty but for its placeholder, above the confirm
+// button, both drawn, pressable and on top, and no table yet.
+void expect_naming_panel(const Picture& picture, const std::vector<DrawnButton>& controls) {
+  const std::optional<DrawnButton> field = drawn(controls, "NameField");
+  const std::optional<DrawnButton> confirm = drawn(controls, "ConfirmName");
+  ASSERT_TRUE(field && confirm) << "no naming panel drawn";
+  EXPECT_EQ(field->kind, "text_input");
+  for (const DrawnButton& control : {*field, *confirm}) {
+    EXPECT_TRUE(control.interactable) << control.name;
+    EXPECT_TRUE(control.on_top) << control.name;
+  }
+  EXPECT_LT(field->rect.y + field->rect.h, confirm->rect.y) << "the field lies above the button, apart";
+  const Box face = inside(field->rect);
+  EXPECT_GT(share(picture, face, field_face), 0.6) << "no field at " << describe(field->rect);
+  EXPECT_GT(share(picture, face, placeholder_grey), 0.01) << "no placeholder in the empty field";
+  EXPECT_LT(share(picture, face, black_ink), 0.002) << "text in the field before any typing";
+  EXPECT_GT(share(picture, inside(confirm->rect), button_green), 0.5)
+      << "no button at " << describe(confirm->rect);
+  EXPECT_GT(share(picture, inside(confirm->rect), white_text), 0.03) << "the button has no caption";
+  EXPECT_TRUE(answer_buttons(controls).empty()) << "answer buttons beside the naming panel";
+}
+
+// A run just dealt, with nothing of the naming panel left.
+void expect_dealt_table(const Picture& picture, const std::vector<DrawnButton>& controls,
+                        const std::string& where) {
+  EXPECT_FALSE(drawn(controls, "NameField")) << where << ": the name field is still drawn";
+  EXPECT_FALSE(drawn(controls, "ConfirmName")) << where << ": the confirm button is still drawn";
+  const auto answers = answer_buttons(controls);
+  EXPECT_TRUE(answers.contains("Higher") && answers.contains("Lower")) << where << ": no answer buttons";
+  for (const auto& [name, button] : answers) {
+    EXPECT_TRUE(button.on_top) << where << ": " << name;
+    expect_drawn_button(picture, button);
+  }
+}
+
+TEST_F(WindowTest, FirstStartAsksForANameTypedInTheWindowAndTheNextStartGoesStraightToTheTable) {
+  // Left alone, a first start still waits at the naming panel when a returning player's deal
+  // has long settled.
+  run_game("asked", "waiting", kOpeningFrames);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::vector<DrawnButton> asked = read_layout_dump(file("asked", "layout.jsonl"));
+  expect_naming_panel(screenshot("asked"), asked);
+  ASSERT_FALSE(HasFailure());
+  const Box field = drawn(asked, "NameField")->rect;
+  const Box confirm = drawn(asked, "ConfirmName")->rect;
+
+  // Another first start, named as a player does it: a click in the field, the name typed, Return.
+  const std::string run = "named";
+  const std::string name = "Ace4King";
+  ChildProcess game(game_arguments(run, "newcomer", kNamingRunFrames), game_environment(),
+                    file(run, "out.txt"), file(run, "err.txt"));
+  const std::optional<WindowGeometry> window = find_window();
+  ASSERT_TRUE(window.has_value());
+  ASSERT_TRUE(wait_for_screen(
+      game, *window, [&](const Picture& screen) { return share(screen, inside(field), field_face) > 0.6; }))
+      << "the naming panel never came on the screen\n"
+      << read_text(file(run, "err.txt"));
+  click(*window, field);
+  type(name);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_TRUE(wait_for_screen(game, *window, [&](const Picture& screen) {
+    return share(screen, inside(field), black_ink) > 0.02;
+  })) << "the typed name never showed in the field";
+  key("Return");
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_TRUE(wait_for_screen(game, *window, [&](const Picture& screen) {
+    return share(screen, inside(confirm), button_green) < 0.05;
+  })) << "the naming panel stayed after Return";
+  const std::optional<Exit> exit = game.wait_for(kRunLimit);
+  check_clean_end(exit, read_text(file(run, "err.txt")));
+  ASSERT_FALSE(HasFatalFailure());
+  expect_dealt_table(screenshot(run), read_layout_dump(file(run, "layout.jsonl")), "after naming");
+
+  // The next start from the same folder asks nothing: at the frame the first start showed the
+  // panel, the run is dealt.
+  run_game("again", "newcomer", kOpeningFrames);
+  ASSERT_FALSE(HasFatalFailure());
+  expect_dealt_table(screenshot("again"), read_layout_dump(file("again", "layout.jsonl")), "second start");
+
+  // The backend took the name as typed: a later start restores it from the player's profile.
+  const Finished restored = play_headless("newcomer", "Unasked1");
+  EXPECT_NE(restored.out.find("loading: returning player, name " + name + ","), std::string::npos)
+      << restored.out;
+}
+
+TEST_F(WindowTest, RefusedNamesKeepThePanelWithTheReasonUnderTheFieldOrInAPopupOverEverything) {
+  const std::string run = "refused";
+  ChildProcess game(game_arguments(run, "newcomer", kNamingRunFrames), game_environment(),
+                    file(run, "out.txt"), file(run, "err.txt"));
+  const std::optional<WindowGeometry> window = find_window();
+  ASSERT_TRUE(window.has_value());
+  ASSERT_EQ(window->box.w, kWindowWidth);
+  ASSERT_EQ(window->box.h, kWindowHeight);
+  const Box field = in_window(kNameField);
+  const Box confirm = in_window(kConfirmName);
+  const Box ok = in_window(kPopupOk);
+  const auto panel_in_front = [&](const Picture& screen) {
+    return share(screen, inside(confirm), button_green) > 0.5 &&
+           share(screen, inside(ok), button_green) < 0.05;
+  };
+  // The shade dims the panel's button; the popup's own is bright.
+  const auto popup_in_front = [&](const Picture& screen) {
+    return share(screen, inside(ok), button_green) > 0.5 &&
+           share(screen, inside(confirm), button_green) < 0.05;
+  };
+  ASSERT_TRUE(wait_for_screen(game, *window, panel_in_front)) << "the naming panel never came on the screen\n"
+                                                              << read_text(file(run, "err.txt"));
+
+  // A blank: the reason in the error line, and no popup.
+  click(*window, field);
+  type("ab cd");
+  key("Return");
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_TRUE(wait_for_screen(game, *window, [&](const Picture& screen) {
+    return share(screen, to_pixels(kNameErrorLine, screen), warning_ink) > 0.02;
+  })) << "no error line under the field after a name with a blank";
+  EXPECT_TRUE(panel_in_front(display_->screen().cut(window->box))) << "a popup came for a name with a blank";
+
+  // Three letters: a popup over the panel, which OK closes.
+  click(*window, field);
+  keyboard({"key", "--delay", "40", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace"});
+  type("abc");
+  click(*window, confirm);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(wait_for_screen(game, *window, popup_in_front)) << "no popup over the panel for a short name";
+  click(*window, ok);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_TRUE(wait_for_screen(game, *window, panel_in_front)) << "OK did not close the popup";
+
+  // Once more, and the run ends with the popup up.
+  click(*window, confirm);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_TRUE(wait_for_screen(game, *window, popup_in_front))
+      << "no popup for the short name confirmed again";
+  const std::optional<Exit> exit = game.wait_for(kRunLimit);
+  check_clean_end(exit, read_text(file(run, "err.txt")));
+  ASSERT_FALSE(HasFatalFailure());
+
+  // The popup takes every press: only its OK is on top, the panel's controls lie beneath its
+  // shade, and the popup closed before is gone.
+  const std::vector<DrawnButton> controls = read_layout_dump(file(run, "layout.jsonl"));
+  const auto closers = std::count_if(controls.begin(), controls.end(),
+                                     [](const DrawnButton& control) { return control.name == "ClosePopup"; });
+  EXPECT_EQ(closers, 1) << "one popup open";
+  const std::optional<DrawnButton> close = drawn(controls, "ClosePopup");
+  ASSERT_TRUE(close.has_value());
+  EXPECT_TRUE(close->on_top && close->interactable);
+  for (const char* beneath : {"NameField", "ConfirmName"}) {
+    const std::optional<DrawnButton> control = drawn(controls, beneath);
+    ASSERT_TRUE(control.has_value()) << beneath << " is not drawn beneath the popup";
+    EXPECT_FALSE(control->on_top) << beneath << " lies over the popup";
+  }
+  const Picture picture = screenshot(run);
+  EXPECT_GT(share(picture, inside(close->rect), button_green), 0.5) << "no OK at " << describe(close->rect);
+  EXPECT_GT(share(picture, inside(close->rect), white_text), 0.03) << "OK has no caption";
+  EXPECT_GT(share(picture, to_pixels(kPopupMessage, picture), white_text), 0.02)
+      << "the popup has no message";
 }
 
 }  // namespace
