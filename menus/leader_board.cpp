@@ -69,7 +69,8 @@ void Item::CallLeaderboard() {
 void Item::Destroy() { platform::objects().destroy(object()); }
 
 const platform::CallTable& LeaderBoard::calls() const {
-  static const platform::CallTable table = platform::CallTable::of<LeaderBoard>({{"FillList", &LeaderBoard::FillList}});
+  static const platform::CallTable table =
+      platform::CallTable::of<LeaderBoard>({{"FillList", &LeaderBoard::FillList}});
   return table;
 }
 
@@ -81,7 +82,8 @@ void LeaderBoard::on_started() {
 }
 
 void LeaderBoard::on_disabled() {
-  if (listening_) EventBroker::IssueLeaderboardCommand.Unsubscribe<&LeaderBoard::IssueCountryBoardFromEventCall>(this);
+  if (listening_)
+    EventBroker::IssueLeaderboardCommand.Unsubscribe<&LeaderBoard::IssueCountryBoardFromEventCall>(this);
   listening_ = false;
 }
 
@@ -102,7 +104,8 @@ void LeaderBoard::FillList() {
 void LeaderBoard::Show() {
   MenuButtonControll::Show();
   platform::Preferences& preferences = platform::preferences();
-  if (preferences.has_key(online::keys::kNewHighScore) && preferences.get_int(online::keys::kNewHighScore) == 1) {
+  if (preferences.has_key(online::keys::kNewHighScore) &&
+      preferences.get_int(online::keys::kNewHighScore) == 1) {
     preferences.set_int(online::keys::kNewHighScore, 0);
     EventBroker::CallPlaySound("Effect1");
     if (newHighScoreEffect) platform::objects().instantiate_in_place(newHighScoreEffect, nullptr);
@@ -157,24 +160,24 @@ void LeaderBoard::IssueCountryBoardFromEventCall(const std::string& countryName)
 
 void LeaderBoard::GetCountryLeaderboard(const std::string& Statistic) {
   const int request = ++boardRequest_;
-  platform::backend().GetLeaderboard(
-      online::LeaderboardRequest(Statistic), guarded([this, request](const wire::LeaderboardResult& result) {
-        if (IsCurrent(request)) OnGetCountryLeaderboardSuccess(result);
-      }),
-      guarded([this, request](const platform::BackendError& failure) {
-        if (IsCurrent(request)) OnGetCountryLeaderboardFailure(failure);
-      }));
+  platform::backend().GetLeaderboard(online::LeaderboardRequest(Statistic),
+                                     guarded([this, request](const wire::LeaderboardResult& result) {
+                                       if (IsCurrent(request)) OnGetCountryLeaderboardSuccess(result);
+                                     }),
+                                     guarded([this, request](const platform::BackendError& failure) {
+                                       if (IsCurrent(request)) OnGetCountryLeaderboardFailure(failure);
+                                     }));
 }
 
 void LeaderBoard::GetLeaderboard(const std::string& Statistic) {
   const int request = ++boardRequest_;
-  platform::backend().GetLeaderboard(
-      online::LeaderboardRequest(Statistic), guarded([this, request](const wire::LeaderboardResult& result) {
-        if (IsCurrent(request)) OnGetLeaderboardSuccess(result);
-      }),
-      guarded([this, request](const platform::BackendError& failure) {
-        if (IsCurrent(request)) OnGetLeaderboardFailure(failure);
-      }));
+  platform::backend().GetLeaderboard(online::LeaderboardRequest(Statistic),
+                                     guarded([this, request](const wire::LeaderboardResult& result) {
+                                       if (IsCurrent(request)) OnGetLeaderboardSuccess(result);
+                                     }),
+                                     guarded([this, request](const platform::BackendError& failure) {
+                                       if (IsCurrent(request)) OnGetLeaderboardFailure(failure);
+                                     }));
 }
 
 // Belongs to the board shown now: a later board request makes its answer void.

@@ -37,8 +37,8 @@ const platform::Sprite* FlagOf(const std::string& country_name) {
 
 }  // namespace
 
-void MainMenu::set_widgets(platform::TextInput* name_field, platform::Object* music_off, platform::Object* music_on,
-                           platform::Object* sfx_off, platform::Object* sfx_on) {
+void MainMenu::set_widgets(platform::TextInput* name_field, platform::Object* music_off,
+                           platform::Object* music_on, platform::Object* sfx_off, platform::Object* sfx_on) {
   registerUsernameGoogle = name_field;
   musicOff = music_off;
   musicOn = music_on;
@@ -47,7 +47,8 @@ void MainMenu::set_widgets(platform::TextInput* name_field, platform::Object* mu
 }
 
 const platform::CallTable& MainMenu::calls() const {
-  static const platform::CallTable table = platform::CallTable::of<MainMenu>({{"FillProfile", &MainMenu::FillProfile}});
+  static const platform::CallTable table =
+      platform::CallTable::of<MainMenu>({{"FillProfile", &MainMenu::FillProfile}});
   return table;
 }
 
@@ -81,7 +82,8 @@ void MainMenu::ShowSwitches() {
 }
 
 void MainMenu::OnGetAccountInfoSuccess(const wire::GetAccountInfoResult& result) {
-  if (result.account_info.title_info.display_name.value_or(std::string()).empty()) SetActive(googlePanel, true);
+  if (result.account_info.title_info.display_name.value_or(std::string()).empty())
+    SetActive(googlePanel, true);
 }
 
 void MainMenu::OnGetAccountInfoFailure(const platform::BackendError& failure) {
@@ -138,8 +140,7 @@ void MainMenu::FillProfile() {
   platform::Preferences& preferences = platform::preferences();
   if (highScore != nullptr) highScore->text = std::to_string(preferences.get_int(online::keys::kHighScore));
   platform::backend().GetPlayerProfile(
-      online::StoredPlayerProfile(),
-      guarded([this](const wire::GetPlayerProfileResult& result) {
+      online::StoredPlayerProfile(), guarded([this](const wire::GetPlayerProfileResult& result) {
         if (username != nullptr && result.player_profile.display_name)
           username->text = *result.player_profile.display_name;
       }),
@@ -194,16 +195,17 @@ void MainMenu::AfterGoogleRegisterDisplayNameSetup(const std::string& name) {
   nameSaved_ = false;
   profileRead_ = false;
   const auto current = [this, registration] { return registration == registration_; };
-  platform::backend().GetPlayerProfile(
-      online::StoredPlayerProfile(), guarded([this, current](const wire::GetPlayerProfileResult& result) {
-        if (current()) OnGetPlayerProfileSuccessCallback(result);
-      }),
-      guarded([this, current](const platform::BackendError& failure) {
-        if (current()) OnGetPlayerProfileFailureCallback(failure);
-      }));
+  platform::backend().GetPlayerProfile(online::StoredPlayerProfile(),
+                                       guarded([this, current](const wire::GetPlayerProfileResult& result) {
+                                         if (current()) OnGetPlayerProfileSuccessCallback(result);
+                                       }),
+                                       guarded([this, current](const platform::BackendError& failure) {
+                                         if (current()) OnGetPlayerProfileFailureCallback(failure);
+                                       }));
   // The name is stored once the backend has taken it, so a refused name never looks accepted.
   platform::backend().UpdateUserTitleDisplayName(
-      online::DisplayNameRequest(name), guarded([this, current, name](const wire::UpdateUserTitleDisplayNameResult&) {
+      online::DisplayNameRequest(name),
+      guarded([this, current, name](const wire::UpdateUserTitleDisplayNameResult&) {
         if (current()) OnDisplayNameUpdateSuccess(name);
       }),
       guarded([this, current](const platform::BackendError& failure) {

@@ -40,7 +40,8 @@ constexpr float kRowHeight = 120.0F;
 void narrow(platform::Label& text, float width) { text.object().get<platform::RectArea>()->width = width; }
 
 // A caption over its value, as the profile shows its figures.
-platform::Label& figure(platform::Object& parent, const std::string& name, float x, float y, const std::string& caption) {
+platform::Label& figure(platform::Object& parent, const std::string& name, float x, float y,
+                        const std::string& caption) {
   narrow(label(parent, name + "Caption", x, y + 60.0F, caption, 36.0F, kGold), 420.0F);
   platform::Label& value = label(parent, name, x, y - 20.0F, "-", 72.0F);
   narrow(value, 420.0F);
@@ -49,7 +50,8 @@ platform::Label& figure(platform::Object& parent, const std::string& name, float
 
 void add_country_flags(engine::SceneBuilder& scene) {
   auto& country = scene.add_object("Country").add<Country>();
-  for (const countries::CountryRow& row : countries::kCountryTable) country.flagss.push_back({std::string(row.code)});
+  for (const countries::CountryRow& row : countries::kCountryTable)
+    country.flagss.push_back({std::string(row.code)});
 }
 
 platform::Object& add_play_panel(platform::Object& canvas, MainMenu& menu) {
@@ -65,25 +67,28 @@ platform::Object& add_play_panel(platform::Object& canvas, MainMenu& menu) {
   };
   for (const Fanned& card : {Fanned{"card/QD", -190.0F, 14.0F}, Fanned{"card/AS", 190.0F, -14.0F},
                              Fanned{"card/KH", 0.0F, 0.0F}}) {
-    platform::Object& object = place(logo, std::string("Fan") + card.face, card.x, card.x == 0.0F ? 20.0F : -20.0F);
+    platform::Object& object =
+        place(logo, std::string("Fan") + card.face, card.x, card.x == 0.0F ? 20.0F : -20.0F);
     object.set_local_rotation(card.degrees);
     area(object, 330.0F, 470.0F);
     card_mesh(object, "card", card.face);
   }
   label(panel, "Hint", 0.0F, -130.0F, "Call the next card: higher or lower?", 46.0F, kSoft);
-  button(panel, std::string(names::kPlayButton), 0.0F, -400.0F, 640.0F, 230.0F, "Play", [&menu] { menu.Play(); },
-         "ui/button/green");
+  button(
+      panel, std::string(names::kPlayButton), 0.0F, -400.0F, 640.0F, 230.0F, "Play", [&menu] { menu.Play(); },
+      "ui/button/green");
   return panel;
 }
 
 void add_switch(platform::Object& parent, std::string_view name, float x, const char* caption,
-                             std::string_view on_name, std::string_view off_name, void (MainMenu::*toggle)(),
-                             MainMenu& menu) {
-  platform::Button& press =
-      button(parent, std::string(name), x, -330.0F, 400.0F, 170.0F, "", [&menu, toggle] { (menu.*toggle)(); });
+                std::string_view on_name, std::string_view off_name, void (MainMenu::*toggle)(),
+                MainMenu& menu) {
+  platform::Button& press = button(parent, std::string(name), x, -330.0F, 400.0F, 170.0F, "",
+                                   [&menu, toggle] { (menu.*toggle)(); });
   platform::Object& object = press.object();
   label(object, std::string(on_name), 0.0F, 0.0F, std::string(caption) + ": on", 52.0F);
-  label(object, std::string(off_name), 0.0F, 0.0F, std::string(caption) + ": off", 52.0F, {0.4F, 0.35F, 0.3F, 1.0F});
+  label(object, std::string(off_name), 0.0F, 0.0F, std::string(caption) + ": off", 52.0F,
+        {0.4F, 0.35F, 0.3F, 1.0F});
   for (platform::Object* indicator : object.children()) narrow(*indicator->get<platform::Label>(), 360.0F);
 }
 
@@ -96,15 +101,19 @@ platform::Object& add_profile_panel(platform::Object& canvas, MainMenu& menu, Lo
   menu.profileFlag = &image(flag, kDefaultFlag, 240.0F, 180.0F);
   menu.country = &label(panel, std::string(names::kCountry), 0.0F, 340.0F, "", 52.0F);
   narrow(*menu.country, 880.0F);
-  menu.highScore = &figure(panel, std::string(names::kHighScore), 0.0F, 150.0F, "Best total (top three runs)");
+  menu.highScore =
+      &figure(panel, std::string(names::kHighScore), 0.0F, 150.0F, "Best total (top three runs)");
   menu.countryPosition = &figure(panel, std::string(names::kCountryRank), -230.0F, -90.0F, "Country rank");
   menu.globalPosition = &figure(panel, std::string(names::kGlobalRank), 230.0F, -90.0F, "World rank");
 
   // The stored switches decide which indicator shows when the menu starts.
-  add_switch(panel, names::kMusicSwitch, -215.0F, "Music", names::kMusicOn, names::kMusicOff, &MainMenu::OffMusic, menu);
-  add_switch(panel, names::kSoundSwitch, 215.0F, "Sound", names::kSoundOn, names::kSoundOff, &MainMenu::OffSfx, menu);
-  button(panel, std::string(names::kLogOutButton), 0.0F, -620.0F, 560.0F, 170.0F, "Log out",
-         [&log_out] { log_out.DoLogOut(); }, "ui/button/red");
+  add_switch(panel, names::kMusicSwitch, -215.0F, "Music", names::kMusicOn, names::kMusicOff,
+             &MainMenu::OffMusic, menu);
+  add_switch(panel, names::kSoundSwitch, 215.0F, "Sound", names::kSoundOn, names::kSoundOff,
+             &MainMenu::OffSfx, menu);
+  button(
+      panel, std::string(names::kLogOutButton), 0.0F, -620.0F, 560.0F, 170.0F, "Log out",
+      [&log_out] { log_out.DoLogOut(); }, "ui/button/red");
   panel.set_active(false);
   return panel;
 }
@@ -140,10 +149,12 @@ void new_best_template(platform::Object& root) {
 platform::Object& add_boards_panel(platform::Object& canvas, LeaderBoard& boards) {
   platform::Object& panel = place(canvas, std::string(names::kBoardsPanel), 0.0F, kPanelY);
   image(panel, "ui/panel", 1020.0F, 1860.0F);
-  boards.globalButton = &button(panel, std::string(names::kGlobalButton), -250.0F, 800.0F, 460.0F, 150.0F, "World",
-                                [&boards] { boards.GlobalLeaderboard(); }, "ui/button/blue");
-  boards.myCountryButton = &button(panel, std::string(names::kMyCountryButton), 250.0F, 800.0F, 460.0F, 150.0F, "",
-                                   [&boards] { boards.MyCountryLeaderboard(); }, "ui/button/blue");
+  boards.globalButton = &button(
+      panel, std::string(names::kGlobalButton), -250.0F, 800.0F, 460.0F, 150.0F, "World",
+      [&boards] { boards.GlobalLeaderboard(); }, "ui/button/blue");
+  boards.myCountryButton = &button(
+      panel, std::string(names::kMyCountryButton), 250.0F, 800.0F, 460.0F, 150.0F, "",
+      [&boards] { boards.MyCountryLeaderboard(); }, "ui/button/blue");
   boards.myCountryButtonTXT = &label(boards.myCountryButton->object(), "Caption", 0.0F, 0.0F, "", 46.0F);
   narrow(*boards.myCountryButtonTXT, 420.0F);
 
@@ -169,7 +180,8 @@ platform::Object& add_boards_panel(platform::Object& canvas, LeaderBoard& boards
 
 // A tab of the bar at the bottom: its press shows its panel and raises it, the others rest.
 platform::Button& add_tab(platform::Object& bar, std::string_view name, float x, const char* caption) {
-  return button(bar, std::string(name), x, kTabY, 330.0F, 170.0F, caption, [] {}, "ui/button");
+  return button(
+      bar, std::string(name), x, kTabY, 330.0F, 170.0F, caption, [] {}, "ui/button");
 }
 
 }  // namespace
@@ -209,7 +221,8 @@ void build_menu_scene(engine::SceneBuilder& scene) {
   profile.panels = all_panels;
   boards.panels = {&boards_panel};
   // Each tab: the other two come to rest and close their panels, then this one shows and rises.
-  const auto wire_tab = [](platform::Button& own, MenuButtonControll& tab, std::vector<MenuButtonControll*> others) {
+  const auto wire_tab = [](platform::Button& own, MenuButtonControll& tab,
+                           std::vector<MenuButtonControll*> others) {
     own.on_click.clear();
     own.on_click.push_back([&tab, others] {
       for (MenuButtonControll* other : others) {
@@ -236,21 +249,24 @@ void build_menu_scene(engine::SceneBuilder& scene) {
   platform::Object& card = place(naming, "Card", 0.0F, 100.0F);
   image(card, "ui/panel", 960.0F, 900.0F);
   label(card, "Title", 0.0F, 330.0F, "Choose your name", 68.0F, kGold);
-  narrow(label(card, "Hint", 0.0F, 230.0F, "At least 4 characters, without blanks, '-' or '_'", 36.0F, kSoft), 860.0F);
+  narrow(label(card, "Hint", 0.0F, 230.0F, "At least 4 characters, without blanks, '-' or '_'", 36.0F, kSoft),
+         860.0F);
   platform::Object& field = place(card, std::string(names::kNameField), 0.0F, 70.0F);
   image(field, "ui/field", 820.0F, 160.0F);
   auto& input = field.add<platform::TextInput>();
   input.placeholder = "Your name";
   input.character_limit = online::kMaxDisplayNameUnits;
   input.on_submit.push_back([&menu](const std::string&) { menu.IsUsernameValidGoogle(); });
-  button(card, std::string(names::kNameConfirm), 160.0F, -250.0F, 400.0F, 170.0F, "Confirm",
-         [&menu] { menu.IsUsernameValidGoogle(); }, "ui/button/green");
-  button(card, std::string(names::kNameLater), -260.0F, -250.0F, 300.0F, 170.0F, "Later",
-         [&menu, &naming] {
-           menu.ButtonSound();
-           naming.set_active(false);
-         },
-         "ui/button/white");
+  button(
+      card, std::string(names::kNameConfirm), 160.0F, -250.0F, 400.0F, 170.0F, "Confirm",
+      [&menu] { menu.IsUsernameValidGoogle(); }, "ui/button/green");
+  button(
+      card, std::string(names::kNameLater), -260.0F, -250.0F, 300.0F, 170.0F, "Later",
+      [&menu, &naming] {
+        menu.ButtonSound();
+        naming.set_active(false);
+      },
+      "ui/button/white");
   naming.set_active(false);
   menu.googlePanel = &naming;
   menu.set_widgets(&input, profile_panel.child(names::kMusicSwitch)->child(names::kMusicOff),
@@ -258,7 +274,8 @@ void build_menu_scene(engine::SceneBuilder& scene) {
                    profile_panel.child(names::kSoundSwitch)->child(names::kSoundOff),
                    profile_panel.child(names::kSoundSwitch)->child(names::kSoundOn));
 
-  platform::Object& block = panel(overlays, std::string(names::kPanelBlock), "", false, {0.0F, 0.0F, 0.0F, 0.35F});
+  platform::Object& block =
+      panel(overlays, std::string(names::kPanelBlock), "", false, {0.0F, 0.0F, 0.0F, 0.35F});
   block.add<platform::Button>();
   menu.panelBlock = &block;
 
@@ -267,14 +284,16 @@ void build_menu_scene(engine::SceneBuilder& scene) {
   platform::Object& quit_card = place(quit, "Card", 0.0F, 0.0F);
   image(quit_card, "ui/panel", 900.0F, 620.0F);
   label(quit_card, "Title", 0.0F, 150.0F, "Leave the game?", 72.0F, kGold);
-  button(quit_card, std::string(names::kQuitButton), -210.0F, -140.0F, 360.0F, 170.0F, "Quit", [&menu] { menu.Quit(); },
-         "ui/button/red");
-  button(quit_card, std::string(names::kStayButton), 210.0F, -140.0F, 360.0F, 170.0F, "Stay",
-         [&menu, &quit] {
-           menu.ButtonSound();
-           quit.set_active(false);
-         },
-         "ui/button/green");
+  button(
+      quit_card, std::string(names::kQuitButton), -210.0F, -140.0F, 360.0F, 170.0F, "Quit",
+      [&menu] { menu.Quit(); }, "ui/button/red");
+  button(
+      quit_card, std::string(names::kStayButton), 210.0F, -140.0F, 360.0F, 170.0F, "Stay",
+      [&menu, &quit] {
+        menu.ButtonSound();
+        quit.set_active(false);
+      },
+      "ui/button/green");
   menu.quitPanel = &quit;
 
   platform::Object& leaving = panel(overlays, std::string(names::kLogOutOverlay), "", false, kDim);

@@ -18,9 +18,10 @@ struct Entry {
 };
 
 // Lengths match the sounds the front end makes.
-constexpr Entry kSounds[] = {{"game", 16.0F, 0.45F, true, true},  {"main", 9.6F, 0.45F, true, true},  {"button", 0.12F, 0.8F, false, false},
-                             {"draw", 0.3F, 0.8F, false, false},  {"right", 0.5F, 0.8F, false, false},
-                             {"wrong", 0.6F, 0.8F, false, false}, {"Effect1", 1.2F, 0.8F, false, false}};
+constexpr Entry kSounds[] = {{"game", 16.0F, 0.45F, true, true},    {"main", 9.6F, 0.45F, true, true},
+                             {"button", 0.12F, 0.8F, false, false}, {"draw", 0.3F, 0.8F, false, false},
+                             {"right", 0.5F, 0.8F, false, false},   {"wrong", 0.6F, 0.8F, false, false},
+                             {"Effect1", 1.2F, 0.8F, false, false}};
 
 const Entry& entry_of(std::string_view name) {
   for (const Entry& entry : kSounds) {

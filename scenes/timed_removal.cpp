@@ -9,7 +9,8 @@
 namespace scenes {
 
 const platform::CallTable& TimedRemoval::calls() const {
-  static const platform::CallTable table = platform::CallTable::of<TimedRemoval>({{"Remove", &TimedRemoval::Remove}});
+  static const platform::CallTable table =
+      platform::CallTable::of<TimedRemoval>({{"Remove", &TimedRemoval::Remove}});
   return table;
 }
 

@@ -1,8 +1,9 @@
 // Plays runs of the real game scene by a simple strategy, through the real buttons and real
 // frames, after signing in through the loading scene (HeadlessSignIn) and pressing the main
-// menu's play button, and reads the leaderboards in the menu after the last run (HeadlessBoards): higher when the face-up rank is low,
-// the likelier answer in the other modes, the first joker offered. Prints each deal, answer, outcome, score,
-// joker offer and the top three. The game's --headless mode and the end-to-end tests use it.
+// menu's play button, and reads the leaderboards in the menu after the last run (HeadlessBoards): higher when
+// the face-up rank is low, the likelier answer in the other modes, the first joker offered. Prints each deal,
+// answer, outcome, score, joker offer and the top three. The game's --headless mode and the end-to-end tests
+// use it.
 #pragma once
 
 #include <cstdio>

@@ -58,6 +58,29 @@ void WatchingBackend::GetPlayerProfile(const wire::GetPlayerProfileRequest& requ
       std::move(on_failure));
 }
 
+void WatchingBackend::GetLeaderboard(const wire::GetLeaderboardRequest& request,
+                                     platform::ResultHandler<wire::LeaderboardResult> on_result,
+                                     platform::FailureHandler on_failure) {
+  boards.push_back(request.statistic_name);
+  if (!hold_boards)
+    return ForwardingBackend::GetLeaderboard(request, std::move(on_result), std::move(on_failure));
+  ForwardingBackend::GetLeaderboard(
+      request,
+      [this, on_result = std::move(on_result)](const wire::LeaderboardResult& result) {
+        held.push_back([on_result, result] { on_result(result); });
+      },
+      [this, on_failure = std::move(on_failure)](const platform::BackendError& failure) {
+        held.push_back([on_failure, failure] { on_failure(failure); });
+      });
+}
+
+void WatchingBackend::GetLeaderboardAroundPlayer(const wire::GetLeaderboardAroundPlayerRequest& request,
+                                                 platform::ResultHandler<wire::LeaderboardResult> on_result,
+                                                 platform::FailureHandler on_failure) {
+  around.push_back(request.statistic_name);
+  ForwardingBackend::GetLeaderboardAroundPlayer(request, std::move(on_result), std::move(on_failure));
+}
+
 void LoadingSceneTest::SetUp() {
   ASSERT_EQ(scene_test::EventsWithHandlers(), std::vector<std::string>{})
       << "an earlier test left handlers behind";
@@ -99,9 +122,7 @@ void LoadingSceneTest::start_game(const std::filesystem::path& device) {
   backend_ = std::make_unique<WatchingBackend>(*client_);
   backend_->change_profile = change_profile_;
   engine_->set_backend(backend_.get());
-  engine_->register_scene(scenes::kLoadingScene, scenes::build_loading_scene);
-  engine_->register_scene(scenes::kMenuScene,
-                          [](engine::SceneBuilder& scene) { scene.add_object("MenuStandIn"); });
+  register_scenes(*engine_);
   naming_seen_ = false;
   engine_->add_frame_end_hook(
       [this] { naming_seen_ = naming_seen_ || shown(scenes::loading_objects::kDisplayNamePanel); });
@@ -110,7 +131,8 @@ void LoadingSceneTest::start_game(const std::filesystem::path& device) {
 
 void LoadingSceneTest::register_scenes(engine::Engine& engine) {
   engine.register_scene(scenes::kLoadingScene, scenes::build_loading_scene);
-  engine.register_scene(scenes::kMenuScene, [](engine::SceneBuilder& scene) { scene.add_object("MenuStandIn"); });
+  engine.register_scene(scenes::kMenuScene,
+                        [](engine::SceneBuilder& scene) { scene.add_object("MenuStandIn"); });
 }
 
 void LoadingSceneTest::stop_game() {

@@ -34,6 +34,19 @@ class WatchingBackend final : public online_test::ForwardingBackend {
   void GetPlayerProfile(const wire::GetPlayerProfileRequest& request,
                         platform::ResultHandler<wire::GetPlayerProfileResult> on_result,
                         platform::FailureHandler on_failure) override;
+  void GetLeaderboard(const wire::GetLeaderboardRequest& request,
+                      platform::ResultHandler<wire::LeaderboardResult> on_result,
+                      platform::FailureHandler on_failure) override;
+  void GetLeaderboardAroundPlayer(const wire::GetLeaderboardAroundPlayerRequest& request,
+                                  platform::ResultHandler<wire::LeaderboardResult> on_result,
+                                  platform::FailureHandler on_failure) override;
+
+  // The statistic of each board and around-player request, in order.
+  std::vector<std::string> boards;
+  std::vector<std::string> around;
+  // While set, board answers wait in `held` (in arrival order) until the test runs them.
+  bool hold_boards = false;
+  std::vector<std::function<void()>> held;
 
   // Each posted list as "name=value name=value".
   std::vector<std::string> posts;

@@ -1,12 +1,13 @@
 // The menu's tabs and log-out on the real engine: a tab rises and rests by 40 units, its button
 // taking presses only at rest; the panels' sounds; and log-out's bar, which fills by a fixed
 // step a frame and lets the loading scene in once it is full.
+#include "menus/menu_tabs.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "menus/menu_tabs.hpp"
 #include "online/log_out.hpp"
 #include "platform/preferences.hpp"
 #include "tests/cardtable/scene_fixture.hpp"
