@@ -129,8 +129,11 @@ std::vector<PlayedRun> ReadPlay(const std::string& text) {
   std::smatch m;
   while (std::getline(lines, line)) {
     SCOPED_TRACE(line);
+    static const std::regex board_row("  (you: )?\\d+\\. .*");
     if (line.starts_with("loading: ")) {
       // The road through the loading scene; read by ReadRoad.
+    } else if (line.starts_with("board ") || std::regex_match(line, board_row)) {
+      // The boards read in the menu after the runs; checked by the test itself.
     } else if (std::regex_match(line, m, opening)) {
       runs.emplace_back().number = std::stoi(m[1]);
       face_up = ParseCard(m[2]);
@@ -241,6 +244,10 @@ TEST(HeadlessRun, PlaysBothRunsToTheirEndAndPrintsThePlay) {
   CheckRun(runs[1], runs[0].table);
   EXPECT_GE(runs[0].offers + runs[1].offers, 2) << program.out;
   EXPECT_TRUE(std::filesystem::exists(home.path() / "nextcard")) << "the data folder follows XDG_DATA_HOME";
+  // After the runs the boards are read in the menu: the only player stands first on both.
+  const std::string own_row = "  you: 1. Tester " + std::to_string(runs[1].best) + " (United States)\n";
+  EXPECT_NE(program.out.find("board of your country: 1 rows\n" + own_row), std::string::npos) << program.out;
+  EXPECT_NE(program.out.find("board of the world: 1 rows\n" + own_row), std::string::npos) << program.out;
 
   // Another start on the same folder carries the table on, and the same seed plays the same.
   const Program again = RunGame(home.path(), "--headless --runs 1 --seed 9 --name Other");
