@@ -122,6 +122,8 @@ class ScrollRect : public Component {
 // Length of UTF-8 text in 16-bit text units: one per code point, two above U+FFFF.
 std::size_t utf16_length(std::string_view text);
 
+// The front end opens the list as a box of up to eight options below the field (above it when
+// the screen's bottom edge is too near), scrolled to the chosen option; the rest scroll.
 class Dropdown : public Component {
  public:
   std::vector<std::string> options;

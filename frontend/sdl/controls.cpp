@@ -1,6 +1,7 @@
 #include "frontend/sdl/controls.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/input_state.hpp"
@@ -8,6 +9,9 @@
 
 namespace frontend {
 namespace {
+
+// How far a press may move, in window points, and still be a tap.
+constexpr float kTapSlopPoints = 6.0F;
 
 void drop_last_code_point(std::string& text) {
   while (!text.empty()) {
@@ -26,6 +30,7 @@ bool drawn(const Painter& painter, const platform::Component* target) {
 
 void Controls::handle(const SDL_Event& event, const Painter& painter, Point pixels_per_point,
                       Point drawable) {
+  drag_pixels_ = kTapSlopPoints * std::max(pixels_per_point.y, 1.0F);
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -33,19 +38,55 @@ void Controls::handle(const SDL_Event& event, const Painter& painter, Point pixe
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
       const Point pixel{static_cast<float>(event.button.x) * pixels_per_point.x,
                         static_cast<float>(event.button.y) * pixels_per_point.y};
-      if (event.type == SDL_MOUSEBUTTONDOWN)
+      if (event.type == SDL_MOUSEBUTTONDOWN) {
+        // A press of the mouse whose release went astray (outside the window) gives way.
+        if (pointer_held_ && finger_held_) break;
+        finger_held_ = false;
         pointer_down(pixel, painter);
-      else
+      } else if (pointer_held_ && !finger_held_) {
         pointer_up(pixel, painter);
+      }
+      break;
+    }
+    case SDL_MOUSEMOTION:
+      if (event.motion.which == SDL_TOUCH_MOUSEID || !pointer_held_ || finger_held_) break;
+      pointer_move({static_cast<float>(event.motion.x) * pixels_per_point.x,
+                    static_cast<float>(event.motion.y) * pixels_per_point.y},
+                   painter);
+      break;
+    case SDL_MOUSEWHEEL: {
+      if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
+      const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0F : 1.0F;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+      const int x = event.wheel.mouseX;
+      const int y = event.wheel.mouseY;
+#else
+      int x = 0;
+      int y = 0;
+      SDL_GetMouseState(&x, &y);
+#endif
+      wheel({static_cast<float>(x) * pixels_per_point.x, static_cast<float>(y) * pixels_per_point.y},
+            event.wheel.preciseY * flip, painter);
       break;
     }
     case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
       const Point pixel{event.tfinger.x * drawable.x, event.tfinger.y * drawable.y};
-      if (event.type == SDL_FINGERDOWN)
+      // A second finger neither presses nor scrolls while the first is down.
+      const bool holder = pointer_held_ && finger_held_ && event.tfinger.fingerId == finger_;
+      if (event.type == SDL_FINGERDOWN) {
+        if (pointer_held_ && finger_held_) break;
+        finger_held_ = true;
+        finger_ = event.tfinger.fingerId;
         pointer_down(pixel, painter);
-      else
+      } else if (!holder) {
+        break;
+      } else if (event.type == SDL_FINGERMOTION) {
+        pointer_move(pixel, painter);
+      } else {
         pointer_up(pixel, painter);
+      }
       break;
     }
     case SDL_TEXTINPUT:
@@ -90,22 +131,78 @@ void Controls::pointer_down(Point pixel, const Painter& painter) {
   pointer_held_ = true;
   pressed_ = hit != nullptr ? hit->target : nullptr;
   pressed_option_ = hit != nullptr ? hit->option : -1;
-  if (focused_ != nullptr && pressed_ != focused_) unfocus(true);
+  // With a list open, a press outside it is only there to close it.
+  if (open_dropdown_ != nullptr && (pressed_ != open_dropdown_ || pressed_option_ < 0)) {
+    pressed_ = nullptr;
+    pressed_option_ = -1;
+  }
+  dragging_ = false;
+  press_pixel_ = pixel;
+  last_pixel_ = pixel;
+  drag_rect_ = nullptr;
+  drag_list_ = nullptr;
+  if (hit != nullptr && hit->scroll >= 0) {
+    const ScrollArea& area = painter.scroll_areas()[static_cast<std::size_t>(hit->scroll)];
+    drag_rect_ = area.rect;
+    drag_list_ = area.list;
+  }
+  if (focused_ != nullptr && (hit == nullptr || hit->target != focused_)) unfocus(true);
+}
+
+void Controls::pointer_move(Point pixel, const Painter& painter) {
+  if (drag_rect_ == nullptr && drag_list_ == nullptr) return;
+  if (!dragging_) {
+    if (std::hypot(pixel.x - press_pixel_.x, pixel.y - press_pixel_.y) <= drag_pixels_) return;
+    // A scroll now, not a tap: nothing is pressed on release, and the content catches up
+    // with the pointer from where the press began.
+    dragging_ = true;
+    pressed_ = nullptr;
+    pressed_option_ = -1;
+  }
+  if (const ScrollArea* area = painter.scroll_area(drag_rect_, drag_list_); area != nullptr) {
+    scroll(*area, (last_pixel_.y - pixel.y) / std::max(area->pixels_per_unit, 1e-6F));
+  }
+  last_pixel_ = pixel;
 }
 
 void Controls::pointer_up(Point pixel, const Painter& painter) {
   const Hit* hit = painter.hit_at(pixel);
   const bool same = pointer_held_ && hit != nullptr && hit->target != nullptr && hit->target == pressed_ &&
                     hit->option == pressed_option_;
+  const bool dragged = dragging_;
+  const bool dragged_list = dragging_ && drag_list_ != nullptr && drag_list_ == open_dropdown_;
   pointer_held_ = false;
+  finger_held_ = false;
   pressed_ = nullptr;
   pressed_option_ = -1;
+  dragging_ = false;
+  drag_rect_ = nullptr;
+  drag_list_ = nullptr;
+  // Scrolling an open list keeps it open.
+  if (dragged_list) return;
   platform::Dropdown* was_open = open_dropdown_;
   // A tap anywhere closes an open list; a tap on one of its entries also chooses it.
   open_dropdown_ = nullptr;
-  if (!same) return;
+  if (!same || dragged) return;
   if (hit->target == was_open && hit->option < 0) return;
   activate(*hit);
+}
+
+void Controls::wheel(Point pixel, float notches, const Painter& painter) {
+  const Hit* hit = painter.hit_at(pixel);
+  if (hit == nullptr || hit->scroll < 0 || notches == 0.0F) return;
+  // Turned away from the player, the wheel goes back up the list.
+  const ScrollArea& area = painter.scroll_areas()[static_cast<std::size_t>(hit->scroll)];
+  scroll(area, -notches * area.step);
+}
+
+void Controls::scroll(const ScrollArea& area, float units) {
+  if (area.rect != nullptr) {
+    area.rect->scroll_by(units);
+  } else if (area.list != nullptr && area.list == open_dropdown_) {
+    list_offset_ = std::clamp((reveal_chosen_ ? area.offset : list_offset_) + units, 0.0F, area.max_offset);
+    reveal_chosen_ = false;
+  }
 }
 
 void Controls::activate(const Hit& hit) {
@@ -117,10 +214,12 @@ void Controls::activate(const Hit& hit) {
     SDL_StartTextInput();
   } else if (auto* dropdown = dynamic_cast<platform::Dropdown*>(hit.target)) {
     if (!dropdown->interactable) return;
-    if (hit.option >= 0)
+    if (hit.option >= 0) {
       dropdown->set_value(hit.option);
-    else
+    } else {
       open_dropdown_ = dropdown;
+      reveal_chosen_ = true;
+    }
   }
 }
 
@@ -144,10 +243,19 @@ void Controls::forget_missing(const Painter& painter) {
   if (focused_ != nullptr && !drawn(painter, focused_)) unfocus(false);
   if (open_dropdown_ != nullptr && !drawn(painter, open_dropdown_)) open_dropdown_ = nullptr;
   if (pressed_ != nullptr && !drawn(painter, pressed_)) pressed_ = nullptr;
+  if (drag_rect_ != nullptr && painter.scroll_area(drag_rect_, nullptr) == nullptr) drag_rect_ = nullptr;
+  if (drag_list_ != nullptr && painter.scroll_area(nullptr, drag_list_) == nullptr) drag_list_ = nullptr;
+  if (open_dropdown_ != nullptr) {
+    if (const ScrollArea* list = painter.scroll_area(nullptr, open_dropdown_); list != nullptr) {
+      list_offset_ = list->offset;
+      reveal_chosen_ = false;
+    }
+  }
 }
 
 Interaction Controls::interaction(double seconds) const {
-  return {pointer_held_ ? pressed_ : nullptr, focused_, open_dropdown_, seconds};
+  return {
+      pointer_held_ ? pressed_ : nullptr, focused_, open_dropdown_, list_offset_, reveal_chosen_, seconds};
 }
 
 }  // namespace frontend

@@ -28,6 +28,8 @@ constexpr std::uint64_t kCopyKeepFrames = 30;
 // Pixels of new sized copies made in one frame at most; past it a picture is drawn scaled
 // from its full-size texture, so that a window resize or a burst of animations cannot stall.
 constexpr std::size_t kCopyPixelsPerFrame = std::size_t{1} << 20;
+// Options an open drop-down shows at most; the rest scroll into the box.
+constexpr int kListRows = 8;
 
 Uint8 to_byte(float value) { return static_cast<Uint8>(std::lround(std::clamp(value, 0.0F, 1.0F) * 255.0F)); }
 
@@ -62,6 +64,21 @@ SDL_Texture* upload(SDL_Renderer* renderer, const Canvas& canvas, bool opaque) {
   SDL_UpdateTexture(texture, nullptr, packed.data(), canvas.width() * 4);
   SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   return texture;
+}
+
+PixelRect intersect(const PixelRect& a, const PixelRect& b) {
+  const float left = std::max(a.x, b.x);
+  const float top = std::max(a.y, b.y);
+  const float right = std::min(a.x + a.w, b.x + b.w);
+  const float bottom = std::min(a.y + a.h, b.y + b.h);
+  return {left, top, std::max(right - left, 0.0F), std::max(bottom - top, 0.0F)};
+}
+
+// On whole pixels, as the renderer clips: what is hit-tested is what can be seen.
+PixelRect snapped(const PixelRect& r) {
+  const float left = std::round(r.x);
+  const float top = std::round(r.y);
+  return {left, top, std::round(r.x + r.w) - left, std::round(r.y + r.h) - top};
 }
 
 void set_tint(SDL_Texture* texture, bool opaque, SDL_Color color) {
@@ -137,6 +154,13 @@ struct Painter::State {
   // Pressed buttons darken, disabled ones fade to grey; their children with them.
   float shade = 1.0F;
   float grey = 0.0F;
+  // What may be drawn on: the screen, or the box of the scroll rect being drawn into. Hits are
+  // cut to it only inside a scroll rect, so elsewhere they keep their whole boxes.
+  PixelRect clip;
+  bool clipped = false;
+  int scroll = -1;  // the innermost scroll area, as Hit::scroll
+  // A scroll rect's content, whose rows outside the box are skipped.
+  const platform::Object* rows_of = nullptr;
 };
 
 Painter::Painter(SDL_Renderer* renderer, Fonts& fonts) : renderer_(renderer), fonts_(fonts) {
@@ -490,7 +514,7 @@ void Painter::image(Texture& texture, const Affine& map, float w, float h, SDL_C
   }
 }
 
-void Painter::record_hit(platform::Object& object, const Affine& map, float w, float h, int option) {
+void Painter::record_hit(platform::Object& object, const State& state, float w, float h, int option) {
   platform::Component* target = nullptr;
   for (platform::Object* at = &object; at != nullptr && target == nullptr; at = at->parent()) {
     if (auto* button = at->get<platform::Button>())
@@ -500,7 +524,49 @@ void Painter::record_hit(platform::Object& object, const Affine& map, float w, f
     else if (auto* dropdown = at->get<platform::Dropdown>())
       target = dropdown;
   }
-  hits_.push_back({&object, target, pixel_box(map, -w * 0.5F, -h * 0.5F, w * 0.5F, h * 0.5F), option});
+  PixelRect rect = pixel_box(state.map, -w * 0.5F, -h * 0.5F, w * 0.5F, h * 0.5F);
+  if (state.clipped) rect = intersect(rect, state.clip);
+  hits_.push_back({&object, target, rect, option, state.scroll});
+}
+
+const ScrollArea* Painter::scroll_area(const platform::ScrollRect* rect,
+                                       const platform::Dropdown* list) const {
+  for (const ScrollArea& area : scroll_areas_) {
+    if ((rect != nullptr && area.rect == rect) || (list != nullptr && area.list == list)) return &area;
+  }
+  return nullptr;
+}
+
+void Painter::set_clip(const PixelRect& clip) {
+  const int left = static_cast<int>(std::lround(clip.x));
+  const int top = static_cast<int>(std::lround(clip.y));
+  const SDL_Rect rect{left, top, static_cast<int>(std::lround(clip.x + clip.w)) - left,
+                      static_cast<int>(std::lround(clip.y + clip.h)) - top};
+  SDL_RenderSetClipRect(renderer_, &rect);
+}
+
+bool Painter::enter_scroll(platform::ScrollRect& scroll, State& state, float w, float h) {
+  scroll.arrange();
+  const PixelRect full = pixel_box(state.map, -w * 0.5F, -h * 0.5F, w * 0.5F, h * 0.5F);
+  const PixelRect box = intersect(snapped(full), state.clip);
+  state.scroll = static_cast<int>(scroll_areas_.size());
+  scroll_areas_.push_back({&scroll, nullptr, box, h > 0.0F ? full.h / h : layout_->scale(), scroll.wheel_step,
+                           scroll.offset(), scroll.max_offset()});
+  state.clip = box;
+  state.clipped = true;
+  state.rows_of = scroll.content;
+  // An empty clip rectangle would switch the renderer's clipping off, not hide everything.
+  return box.w >= 1.0F && box.h >= 1.0F;
+}
+
+bool Painter::row_outside(const platform::Object& row, const State& state) const {
+  const auto* area = row.get<platform::RectArea>();
+  if (area == nullptr) return false;
+  const platform::Vec3 at = row.local_position();
+  const Affine map = state.map.then(Affine::translate(at.x * state.spread, at.y * state.spread));
+  const PixelRect box =
+      pixel_box(map, -area->width * 0.5F, -area->height * 0.5F, area->width * 0.5F, area->height * 0.5F);
+  return box.y >= state.clip.y + state.clip.h || box.y + box.h <= state.clip.y;
 }
 
 const Hit* Painter::hit_at(Point pixel) const {
@@ -518,6 +584,8 @@ void Painter::paint(const std::vector<platform::Object*>& roots, const Layout& l
   layout_ = &layout;
   interaction_ = interaction;
   hits_.clear();
+  scroll_areas_.clear();
+  open_list_ = {};
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 12, 16, 14, 255);
@@ -526,8 +594,11 @@ void Painter::paint(const std::vector<platform::Object*>& roots, const Layout& l
   const SDL_Rect clip{static_cast<int>(std::floor(view.x)), static_cast<int>(std::floor(view.y)),
                       static_cast<int>(std::ceil(view.w)), static_cast<int>(std::ceil(view.h))};
   SDL_RenderSetClipRect(renderer_, &clip);
+  screen_clip_ = {static_cast<float>(clip.x), static_cast<float>(clip.y), static_cast<float>(clip.w),
+                  static_cast<float>(clip.h)};
 
-  const State screen;
+  State screen;
+  screen.clip = screen_clip_;
   std::vector<platform::Object*> front(front_roots_.size(), nullptr);
   for (platform::Object* root : roots) {
     const auto named = std::find(front_roots_.begin(), front_roots_.end(), root->name());
@@ -540,6 +611,7 @@ void Painter::paint(const std::vector<platform::Object*>& roots, const Layout& l
   for (platform::Object* root : front) {
     if (root != nullptr) draw_object(*root, screen);
   }
+  if (open_list_.dropdown != nullptr) draw_dropdown_list();
   SDL_RenderSetClipRect(renderer_, nullptr);
   if (frame_ % 60 == 0) sweep_texts();
   if (frame_ % 10 == 0) sweep_copies();
@@ -594,11 +666,28 @@ void Painter::draw_object(platform::Object& object, const State& parent) {
               {to_byte(look.glow.r), to_byte(look.glow.g), to_byte(look.glow.b),
                to_byte(look.glow.a * state.alpha)});
   }
+  auto* scroll = object.get<platform::ScrollRect>();
+  if (scroll != nullptr && scroll->content == nullptr) scroll = nullptr;
+  State inside = state;
+  const bool content_shown = scroll != nullptr && enter_scroll(*scroll, inside, w, h);
+  if (scroll != nullptr) state.scroll = inside.scroll;
   draw_visuals(object, state);
-  for (platform::Object* kid : object.children()) draw_object(*kid, state);
+  // The box itself takes the wheel and drags where no row covers it.
+  if (scroll != nullptr) record_hit(object, state, w, h);
+  for (platform::Object* kid : object.children()) {
+    if (scroll != nullptr && kid == scroll->content) {
+      if (!content_shown) continue;
+      set_clip(inside.clip);
+      draw_object(*kid, inside);
+      set_clip(state.clip);
+      continue;
+    }
+    if (state.rows_of == &object && row_outside(*kid, state)) continue;
+    draw_object(*kid, state);
+  }
   if (const auto* dropdown = object.get<platform::Dropdown>();
       dropdown != nullptr && dropdown == interaction_.open_dropdown) {
-    draw_dropdown_list(*dropdown, object, state, w, h);
+    open_list_ = {dropdown, &object, state.map, state.alpha, state.shade, w, h};
   }
 }
 
@@ -712,7 +801,7 @@ void Painter::draw_visuals(platform::Object& object, const State& state) {
       image_model == nullptr && object.get<platform::Label>() == nullptr) {
     draw_text("-1", state, w, h, h * 0.8F, colour({1.0F, 0.3F, 0.25F, 1.0F}), 0);
   }
-  if (hit) record_hit(object, state.map, w, h);
+  if (hit) record_hit(object, state, w, h);
 }
 
 void Painter::draw_card(platform::Object& object, const State& state, float w, float h) {
@@ -762,23 +851,72 @@ void Painter::draw_text(const std::string& line, const State& state, float w, fl
        left + static_cast<float>(t->ink.w) * per_x, top, 0.0F, 0.0F, 1.0F, 1.0F, color);
 }
 
-void Painter::draw_dropdown_list(const platform::Dropdown& dropdown, platform::Object& object,
-                                 const State& state, float w, float h) {
-  Texture& field = picture("ui/field");
+void Painter::draw_dropdown_list() {
+  const OpenList& list = open_list_;
+  const platform::Dropdown& dropdown = *list.dropdown;
+  const int count = static_cast<int>(dropdown.options.size());
+  const float w = list.w;
+  const float h = list.h;
+  if (count == 0 || h <= 0.0F) return;
+  State state;
+  state.map = list.map;
+  state.alpha = list.alpha;
+  state.shade = list.shade;
+  // Below the field as far as the screen's bottom edge allows, else above it if there is
+  // more room there.
+  const PixelRect field = pixel_box(list.map, -w * 0.5F, -h * 0.5F, w * 0.5F, h * 0.5F);
+  const float row_pixels = std::max(field.h, 1.0F);
+  const int below =
+      static_cast<int>(std::floor((screen_clip_.y + screen_clip_.h - (field.y + field.h)) / row_pixels));
+  const int above = static_cast<int>(std::floor((field.y - screen_clip_.y) / row_pixels));
+  const int wanted = std::min(count, kListRows);
+  const bool down = below >= wanted || below >= above;
+  const int shown = std::clamp(down ? below : above, 1, wanted);
+  const float top = down ? -h * 0.5F : h * 0.5F + static_cast<float>(shown) * h;
+  const float bottom = top - static_cast<float>(shown) * h;
+  const float max_offset = static_cast<float>(count - shown) * h;
+  const float asked = interaction_.reveal_chosen ? (static_cast<float>(dropdown.value()) + 0.5F) * h -
+                                                       static_cast<float>(shown) * h * 0.5F
+                                                 : interaction_.list_offset;
+  const float offset = std::clamp(asked, 0.0F, max_offset);
+
+  state.clip = intersect(snapped(pixel_box(list.map, -w * 0.5F, bottom, w * 0.5F, top)), screen_clip_);
+  if (state.clip.w < 1.0F || state.clip.h < 1.0F) return;
+  state.clipped = true;
+  state.scroll = static_cast<int>(scroll_areas_.size());
+  scroll_areas_.push_back({nullptr, &dropdown, state.clip, row_pixels / h, h, offset, max_offset});
+  set_clip(state.clip);
+
+  Texture& field_picture = picture("ui/field");
   const float font = std::min(h * 0.42F, 64.0F);
-  for (std::size_t i = 0; i < dropdown.options.size(); ++i) {
+  // Only the options in the box are drawn: a list of every country costs what eight do.
+  const int first = static_cast<int>(std::floor(offset / h));
+  const int last =
+      std::min(count - 1, static_cast<int>(std::ceil((offset + static_cast<float>(shown) * h) / h)) - 1);
+  for (int i = first; i <= last; ++i) {
     State entry = state;
-    entry.map = state.map.then(Affine::translate(0.0F, -h * static_cast<float>(i + 1)));
-    const bool chosen = static_cast<int>(i) == dropdown.value();
-    image(field, entry.map, w, h,
+    entry.map = list.map.then(Affine::translate(0.0F, top + offset - (static_cast<float>(i) + 0.5F) * h));
+    const bool chosen = i == dropdown.value();
+    image(field_picture, entry.map, w, h,
           shaded(chosen ? platform::Color{1.0F, 0.92F, 0.7F, 1.0F} : platform::Color{}, state.alpha,
                  state.shade, 0.0F),
           1.0F, 0);
     State inner = entry;
     inner.map = entry.map.then(Affine::translate(-w * 0.5F + h * 0.3F, 0.0F));
-    draw_text(dropdown.options[i], inner, w - h * 0.6F, h, font, {30, 26, 20, to_byte(state.alpha)}, -1);
-    record_hit(object, entry.map, w, h, static_cast<int>(i));
+    draw_text(dropdown.options[static_cast<std::size_t>(i)], inner, w - h * 0.6F, h, font,
+              {30, 26, 20, to_byte(state.alpha)}, -1);
+    record_hit(*list.object, entry, w, h, i);
   }
+  if (max_offset > 0.0F) {
+    // Where the box is in the whole list.
+    const float track = top - bottom;
+    const float thumb = std::max(track * static_cast<float>(shown) / static_cast<float>(count), h * 0.5F);
+    const float thumb_top = top - (track - thumb) * offset / max_offset;
+    const float right = w * 0.5F - h * 0.1F;
+    quad(nullptr, list.map, right - h * 0.1F, thumb_top - thumb, right, thumb_top, 0.0F, 0.0F, 1.0F, 1.0F,
+         shaded({0.25F, 0.2F, 0.15F, 0.75F}, state.alpha, state.shade, 0.0F));
+  }
+  set_clip(screen_clip_);
 }
 
 }  // namespace frontend

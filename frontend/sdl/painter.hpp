@@ -3,7 +3,10 @@
 // their caret, drop-downs, cards and jokers from their material's "_BaseMap" picture, sprite
 // renderers, and the look of each object's animation clip. Every picture comes from the
 // picture book by name and is kept as a texture. While drawing it records where each
-// raycast target landed, topmost last, for the pointer and the layout dump.
+// raycast target landed, topmost last, for the pointer and the layout dump. Scroll rects are
+// laid out every frame, their rows drawn (and hit-tested) only inside the viewport's box and
+// skipped when wholly outside it; an open drop-down's list is drawn over everything else as a
+// box of a few rows that scrolls.
 #pragma once
 
 #include <SDL.h>
@@ -25,6 +28,7 @@ namespace platform {
 class Component;
 class Dropdown;
 class Object;
+class ScrollRect;
 class TextInput;
 }  // namespace platform
 
@@ -47,7 +51,22 @@ struct Interaction {
   const platform::Component* pressed = nullptr;
   const platform::TextInput* focused = nullptr;
   const platform::Dropdown* open_dropdown = nullptr;
+  // How far the open list is scrolled (layout units of the field), or, when `reveal_chosen`,
+  // scrolled to show the chosen option instead.
+  float list_offset = 0.0F;
+  bool reveal_chosen = false;
   double seconds = 0.0;  // wall-clock, for the caret's blink
+};
+
+// Something the wheel and a drag scroll, as drawn: a scroll rect, or the open drop-down's list.
+struct ScrollArea {
+  platform::ScrollRect* rect = nullptr;
+  const platform::Dropdown* list = nullptr;
+  PixelRect box;                 // the visible part, in drawable pixels
+  float pixels_per_unit = 1.0F;  // of its layout units, along its height
+  float step = 0.0F;             // layout units a wheel notch scrolls
+  float offset = 0.0F;           // as drawn
+  float max_offset = 0.0F;
 };
 
 // A raycast target as drawn: the object that was hit, the button, text input or drop-down it
@@ -58,6 +77,8 @@ struct Hit {
   PixelRect rect;
   // An entry of an open drop-down's list, or -1.
   int option = -1;
+  // The innermost scroll area it lies in (an index into Painter::scroll_areas()), or -1.
+  int scroll = -1;
 };
 
 class Painter {
@@ -79,6 +100,10 @@ class Painter {
   const std::vector<Hit>& hits() const { return hits_; }
   // The topmost hit under a drawable pixel, or nullptr.
   const Hit* hit_at(Point pixel) const;
+  // Scroll rects and the open list drawn in the last paint.
+  const std::vector<ScrollArea>& scroll_areas() const { return scroll_areas_; }
+  // The scroll area the last paint drew for a scroll rect or an open list, or nullptr.
+  const ScrollArea* scroll_area(const platform::ScrollRect* rect, const platform::Dropdown* list) const;
 
   // Makes the pictures ready before they are first needed, so play does not stall on them.
   void preload(const std::vector<std::string>& names);
@@ -96,14 +121,18 @@ class Painter {
   void draw_card(platform::Object& object, const State& state, float w, float h);
   void draw_text(const std::string& text, const State& state, float w, float h, float font_size,
                  SDL_Color color, int align);
-  void draw_dropdown_list(const platform::Dropdown& dropdown, platform::Object& object, const State& state,
-                          float w, float h);
+  // Lays out a scroll rect and records its area; the state its content is drawn in, or false
+  // when none of the box is on screen.
+  bool enter_scroll(platform::ScrollRect& scroll, State& state, float w, float h);
+  bool row_outside(const platform::Object& row, const State& state) const;
+  void set_clip(const PixelRect& clip);
+  void draw_dropdown_list();
   // A textured (or, with no texture, flat) rectangle [x0, x1] x [y0, y1] in the state's space.
   void quad(Texture* texture, const Affine& map, float x0, float y0, float x1, float y1, float u0, float v0,
             float u1, float v1, SDL_Color color);
   void image(Texture& texture, const Affine& map, float w, float h, SDL_Color color, float fill,
              int fill_kind);
-  void record_hit(platform::Object& object, const Affine& map, float w, float h, int option = -1);
+  void record_hit(platform::Object& object, const State& state, float w, float h, int option = -1);
   PixelRect pixel_box(const Affine& map, float x0, float y0, float x1, float y1) const;
   void sweep_texts();
   void sweep_copies();
@@ -128,6 +157,19 @@ class Painter {
   std::map<std::string, std::unique_ptr<Texture>, std::less<>> pictures_;
   std::map<std::tuple<std::string, int, int, int>, std::unique_ptr<Texture>> texts_;
   std::vector<Hit> hits_;
+  std::vector<ScrollArea> scroll_areas_;
+  // The open drop-down met while drawing, drawn last so that it lies over everything.
+  struct OpenList {
+    const platform::Dropdown* dropdown = nullptr;
+    platform::Object* object = nullptr;
+    Affine map;
+    float alpha = 1.0F;
+    float shade = 1.0F;
+    float w = 0.0F;
+    float h = 0.0F;
+  };
+  OpenList open_list_;
+  PixelRect screen_clip_;
   std::vector<SDL_Vertex> vertices_;
   const Layout* layout_ = nullptr;
   Interaction interaction_;

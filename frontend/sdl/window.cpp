@@ -215,6 +215,18 @@ std::string Window::layout_dump() const {
            ",\"kind\":\"" + kind + "\"," + rect + ",\"interactable\":" + (interactable ? "true" : "false") +
            ",\"on_top\":" + (on_top ? "true" : "false") + "}\n";
   }
+  // Scroll rects: their visible box and how far they are scrolled, in layout units.
+  for (const ScrollArea& area : painter_->scroll_areas()) {
+    if (area.rect == nullptr) continue;
+    const platform::Object& object = area.rect->object();
+    char rect[200];
+    std::snprintf(rect, sizeof rect,
+                  "\"x\":%.1f,\"y\":%.1f,\"w\":%.1f,\"h\":%.1f,\"offset\":%.1f,\"max_offset\":%.1f",
+                  area.box.x / ratio.x, area.box.y / ratio.y, area.box.w / ratio.x, area.box.h / ratio.y,
+                  area.offset, area.max_offset);
+    out += "{\"name\":" + json_text(object.name()) + ",\"path\":" + json_text(path_of(object)) +
+           ",\"kind\":\"scroll\"," + rect + "}\n";
+  }
   return out;
 }
 

@@ -60,8 +60,9 @@ class Window {
   void present();
 
   // One JSON line per button, text input and drop-down drawn in the last frame: its object's
-  // name and path, kind, rectangle in window coordinates (what a pointer event uses),
-  // whether it takes input and whether it is on top at its centre.
+  // name and path, kind, rectangle in window coordinates (what a pointer event uses; inside a
+  // scroll rect only its visible part), whether it takes input and whether it is on top at its
+  // centre. Then one per scroll rect ("kind":"scroll"): its visible box, offset and max_offset.
   std::string layout_dump() const;
 
   Layout layout() const;
