@@ -3,6 +3,7 @@
 // added, hidden and destroyed after the list was first laid out.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,8 @@ struct ClampCase {
   float offset;
 };
 
+void PrintTo(const ClampCase& c, std::ostream* os) { *os << c.name; }
+
 class ScrollRectClamp : public ScrollRectTest, public ::testing::WithParamInterface<ClampCase> {};
 
 TEST_P(ScrollRectClamp, KeepsTheOffsetInsideTheContent) {
@@ -82,13 +85,17 @@ TEST_P(ScrollRectClamp, KeepsTheOffsetInsideTheContent) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ScrollRectClamp,
     ::testing::Values(
-        ClampCase{"StopsAtTheEnd", std::vector<float>(10, 100.0F), 0.0F, 500.0F, {300.0F, 1e4F}, 500.0F, 500.0F},
-        ClampCase{"StopsAtTheStart", std::vector<float>(10, 100.0F), 0.0F, 500.0F, {200.0F, -1e4F}, 500.0F, 0.0F},
-        ClampCase{"BackFromTheEnd", std::vector<float>(10, 100.0F), 0.0F, 500.0F, {1e4F, -120.0F}, 500.0F, 380.0F},
-        ClampCase{"AddsUpWithin", std::vector<float>(10, 100.0F), 0.0F, 500.0F, {120.0F, 30.0F}, 500.0F, 150.0F},
+        ClampCase{
+            "StopsAtTheEnd", std::vector<float>(10, 100.0F), 0.0F, 500.0F, {300.0F, 1e4F}, 500.0F, 500.0F},
+        ClampCase{
+            "StopsAtTheStart", std::vector<float>(10, 100.0F), 0.0F, 500.0F, {200.0F, -1e4F}, 500.0F, 0.0F},
+        ClampCase{
+            "BackFromTheEnd", std::vector<float>(10, 100.0F), 0.0F, 500.0F, {1e4F, -120.0F}, 500.0F, 380.0F},
+        ClampCase{
+            "AddsUpWithin", std::vector<float>(10, 100.0F), 0.0F, 500.0F, {120.0F, 30.0F}, 500.0F, 150.0F},
         ClampCase{"SpacingOnlyBetweenRows", {100.0F, 100.0F, 100.0F}, 20.0F, 100.0F, {1e4F}, 240.0F, 240.0F},
-        ClampCase{"ShorterThanTheBoxDoesNotScroll", {100.0F, 100.0F, 100.0F}, 10.0F, 500.0F, {150.0F}, 0.0F,
-                  0.0F},
+        ClampCase{
+            "ShorterThanTheBoxDoesNotScroll", {100.0F, 100.0F, 100.0F}, 10.0F, 500.0F, {150.0F}, 0.0F, 0.0F},
         ClampCase{"EmptyDoesNotScroll", {}, 10.0F, 500.0F, {150.0F}, 0.0F, 0.0F},
         ClampCase{"ExactFitDoesNotScroll", {250.0F, 250.0F}, 0.0F, 500.0F, {1.0F}, 0.0F, 0.0F}),
     [](const ::testing::TestParamInfo<ClampCase>& param_info) { return std::string(param_info.param.name); });
@@ -168,6 +175,8 @@ struct RevealCase {
   int row;
   float offset;
 };
+
+void PrintTo(const RevealCase& c, std::ostream* os) { *os << c.name; }
 
 class ScrollRectReveal : public ScrollRectTest, public ::testing::WithParamInterface<RevealCase> {};
 
