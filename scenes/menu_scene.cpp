@@ -99,6 +99,7 @@ platform::Object& add_profile_panel(platform::Object& canvas, MainMenu& menu, Lo
   narrow(*menu.username, 880.0F);
   platform::Object& flag = place(panel, std::string(names::kFlag), 0.0F, 500.0F);
   menu.profileFlag = &image(flag, kDefaultFlag, 240.0F, 180.0F);
+  flag.add<Flags>();
   menu.country = &label(panel, std::string(names::kCountry), 0.0F, 340.0F, "", 52.0F);
   narrow(*menu.country, 880.0F);
   menu.highScore =
@@ -128,6 +129,7 @@ void row_template(platform::Object& root) {
   narrow(position, 130.0F);
   platform::Object& flag = place(root, std::string(names::kRowCountry), -270.0F, 0.0F);
   platform::Image& flag_image = image(flag, kDefaultFlag, 104.0F, 78.0F);
+  flag.add<Flags>();
   platform::Label& name = label(root, "Name", 40.0F, 0.0F, "", 44.0F, kInk);
   narrow(name, 480.0F);
   platform::Label& score = label(root, "Score", 380.0F, 0.0F, "", 48.0F, kInk);
