@@ -48,15 +48,20 @@ constexpr int kWindowWidth = 432;
 constexpr int kWindowHeight = 936;
 constexpr int kScreenWidth = 480;
 constexpr int kScreenHeight = 1000;
-// The opening deal of a returning player has long settled by this frame: log-in, the profile
-// read, the deal and the buttons shown. A first start waits at the naming panel by then.
-constexpr int kOpeningFrames = 240;
-// The run that is pressed ends at this frame: the press comes as soon as the buttons are on
-// the screen (a few hundred frames in), and the deal it starts takes about a hundred.
-constexpr int kPressedRunFrames = 720;
+// A returning player's menu has long come by this frame: log-in and the profile read. A first
+// start waits at the naming panel by then.
+constexpr int kMenuFrames = 240;
+// The opening deal has long settled by this frame: Play is pressed as soon as the menu is on
+// the screen (about a hundred frames in), and the deal it starts takes about a hundred.
+constexpr int kOpeningFrames = 480;
+// The run that is pressed ends at this frame: the answer is pressed as soon as its button is
+// on the screen (a few hundred frames in), and the deal it starts takes about a hundred.
+constexpr int kPressedRunFrames = 900;
 // A run a name is typed into ends at this frame: the typing comes as soon as the naming panel
-// is on the screen (a few frames in) and takes a second or two; what it leads to, a few hundred.
-constexpr int kNamingRunFrames = 900;
+// is on the screen (a few frames in) and takes a second or two; the menu and a deal, a few hundred.
+constexpr int kNamingRunFrames = 1200;
+// A run that refuses names ends at this frame: a few seconds of clicks and keys.
+constexpr int kRefusingRunFrames = 900;
 // Only guards against a hung child; no result depends on them.
 constexpr auto kRunLimit = 180s;
 constexpr auto kScreenLimit = 90s;
@@ -79,6 +84,8 @@ constexpr LogicalBox kNameErrorLine{0.0F, -480.0F, 860.0F, 100.0F};
 constexpr LogicalBox kConfirmName{0.0F, -720.0F, 560.0F, 180.0F};
 constexpr LogicalBox kPopupMessage{0.0F, 70.0F, 860.0F, 80.0F};
 constexpr LogicalBox kPopupOk{0.0F, -250.0F, 420.0F, 170.0F};
+// The menu's Play, which deals a run.
+constexpr LogicalBox kPlayButton{0.0F, -360.0F, 640.0F, 230.0F};
 
 Box to_pixels(const LogicalBox& logical, int width, int height, float inset = 0.0F) {
   const frontend::Layout layout(width, height);
@@ -214,6 +221,9 @@ std::string joined(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) text += line + "\n";
   return text;
 }
+
+// A box without its outer tenth on each side: the face of a button or field, not its edge.
+Box inside(const Box& r) { return {r.x + r.w / 10, r.y + r.h / 10, r.w * 8 / 10, r.h * 8 / 10}; }
 
 struct WindowGeometry {
   std::string id;
@@ -414,12 +424,33 @@ class WindowTest : public ::testing::Test {
   void type(const std::string& text) { keyboard({"type", "--delay", "40", text}); }
   void key(const std::string& name) { keyboard({"key", "--delay", "40", name}); }
 
+  // Deals a run from the menu as a player does: a click on Play as soon as it is on the screen.
+  void press_play(ChildProcess& game, const WindowGeometry& window, const std::string& run) {
+    ASSERT_EQ(window.box.w, kWindowWidth);
+    ASSERT_EQ(window.box.h, kWindowHeight);
+    const Box play = in_window(kPlayButton);
+    ASSERT_TRUE(wait_for_screen(
+        game, window, [&](const Picture& screen) { return share(screen, inside(play), button_green) > 0.5; }))
+        << "the menu's Play never came on the screen\n"
+        << read_text(file(run, "err.txt"));
+    click(window, play);
+  }
+
+  // Runs the game to its screenshot frame with a run dealt from the menu; checks that it ended
+  // cleanly.
+  void run_dealt_game(const std::string& run, const std::string& player, int frames) {
+    ChildProcess game(game_arguments(run, player, frames), game_environment(), file(run, "out.txt"),
+                      file(run, "err.txt"));
+    const std::optional<WindowGeometry> window = find_window();
+    ASSERT_TRUE(window.has_value());
+    press_play(game, *window, run);
+    if (HasFatalFailure()) return;
+    check_clean_end(game.wait_for(kRunLimit), read_text(file(run, "err.txt")));
+  }
+
   online_test::TempDir scratch_;
   std::unique_ptr<VirtualDisplay> display_;
 };
-
-// A box without its outer tenth on each side: the face of a button or field, not its edge.
-Box inside(const Box& r) { return {r.x + r.w / 10, r.y + r.h / 10, r.w * 8 / 10, r.h * 8 / 10}; }
 
 // Checks that a button's rectangle from the dump is where a button is drawn: its face and
 // caption inside, the table's felt just outside.
@@ -464,7 +495,7 @@ void expect_text(const Picture& picture, const Box& box, const std::string& what
 TEST_F(WindowTest, OpeningDealShowsTheFaceUpCardTheModesAnswerButtonsAndTheScore) {
   const Deal deal = returning_player("player");
   ASSERT_FALSE(HasFailure());
-  run_game("opening", "player", kOpeningFrames);
+  run_dealt_game("opening", "player", kOpeningFrames);
   ASSERT_FALSE(HasFatalFailure());
   const Picture picture = screenshot("opening");
   ASSERT_EQ(picture.width(), kWindowWidth);
@@ -502,7 +533,7 @@ TEST_F(WindowTest, PressingTheRightAnswerDealsTheNextCardIntoTheRowAndScoresIt) 
 
   // Where the buttons are and what the screen shows before any press, from a run to the
   // opening's end.
-  run_game("before", "player", kOpeningFrames);
+  run_dealt_game("before", "player", kOpeningFrames);
   ASSERT_FALSE(HasFatalFailure());
   const Picture before = screenshot("before");
   const auto answers = answer_buttons(read_layout_dump(file("before", "layout.jsonl")));
@@ -514,8 +545,8 @@ TEST_F(WindowTest, PressingTheRightAnswerDealsTheNextCardIntoTheRowAndScoresIt) 
                     file(run, "out.txt"), file(run, "err.txt"));
   const std::optional<WindowGeometry> window = find_window();
   ASSERT_TRUE(window.has_value());
-  ASSERT_EQ(window->box.w, kWindowWidth);
-  ASSERT_EQ(window->box.h, kWindowHeight);
+  press_play(game, *window, run);
+  ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(wait_for_screen(
       game, *window, [&](const Picture& screen) { return share(screen, pressed, button_orange) > 0.5; }))
       << answer << " never came on the screen\n"
@@ -575,6 +606,18 @@ void expect_naming_panel(const Picture& picture, const std::vector<DrawnButton>&
       << "no button at " << describe(confirm->rect);
   EXPECT_GT(share(picture, inside(confirm->rect), white_text), 0.03) << "the button has no caption";
   EXPECT_TRUE(answer_buttons(controls).empty()) << "answer buttons beside the naming panel";
+  EXPECT_FALSE(drawn(controls, "PlayButton")) << "the menu beside the naming panel";
+}
+
+// The menu of a player with a name: Play drawn and pressable on top, and no name asked for,
+// neither by the loading scene's panel nor by the menu's own.
+void expect_named_menu(const Picture& picture, const std::vector<DrawnButton>& controls) {
+  for (const char* naming : {"NameField", "ConfirmName", "MenuNameField"})
+    EXPECT_FALSE(drawn(controls, naming)) << naming << " is drawn";
+  const std::optional<DrawnButton> play = drawn(controls, "PlayButton");
+  ASSERT_TRUE(play.has_value()) << "no menu";
+  EXPECT_TRUE(play->interactable && play->on_top) << "Play cannot be pressed";
+  EXPECT_GT(share(picture, inside(play->rect), button_green), 0.5) << "no Play at " << describe(play->rect);
 }
 
 // A run just dealt, with nothing of the naming panel left.
@@ -590,10 +633,10 @@ void expect_dealt_table(const Picture& picture, const std::vector<DrawnButton>& 
   }
 }
 
-TEST_F(WindowTest, FirstStartAsksForANameTypedInTheWindowAndTheNextStartGoesStraightToTheTable) {
-  // Left alone, a first start still waits at the naming panel when a returning player's deal
-  // has long settled.
-  run_game("asked", "waiting", kOpeningFrames);
+TEST_F(WindowTest, FirstStartAsksForANameTypedInTheWindowAndTheNextStartSkipsIt) {
+  // Left alone, a first start still waits at the naming panel when a returning player's menu
+  // has long come.
+  run_game("asked", "waiting", kMenuFrames);
   ASSERT_FALSE(HasFatalFailure());
   const std::vector<DrawnButton> asked = read_layout_dump(file("asked", "layout.jsonl"));
   expect_naming_panel(screenshot("asked"), asked);
@@ -601,7 +644,8 @@ TEST_F(WindowTest, FirstStartAsksForANameTypedInTheWindowAndTheNextStartGoesStra
   const Box field = drawn(asked, "NameField")->rect;
   const Box confirm = drawn(asked, "ConfirmName")->rect;
 
-  // Another first start, named as a player does it: a click in the field, the name typed, Return.
+  // Another first start, named as a player does it: a click in the field, the name typed,
+  // Return; then the menu, and a run dealt from it.
   const std::string run = "named";
   const std::string name = "Ace4King";
   ChildProcess game(game_arguments(run, "newcomer", kNamingRunFrames), game_environment(),
@@ -623,16 +667,18 @@ TEST_F(WindowTest, FirstStartAsksForANameTypedInTheWindowAndTheNextStartGoesStra
   EXPECT_TRUE(wait_for_screen(game, *window, [&](const Picture& screen) {
     return share(screen, inside(confirm), button_green) < 0.05;
   })) << "the naming panel stayed after Return";
+  press_play(game, *window, run);
+  ASSERT_FALSE(HasFatalFailure());
   const std::optional<Exit> exit = game.wait_for(kRunLimit);
   check_clean_end(exit, read_text(file(run, "err.txt")));
   ASSERT_FALSE(HasFatalFailure());
   expect_dealt_table(screenshot(run), read_layout_dump(file(run, "layout.jsonl")), "after naming");
 
   // The next start from the same folder asks nothing: at the frame the first start showed the
-  // panel, the run is dealt.
-  run_game("again", "newcomer", kOpeningFrames);
+  // panel, the menu is up.
+  run_game("again", "newcomer", kMenuFrames);
   ASSERT_FALSE(HasFatalFailure());
-  expect_dealt_table(screenshot("again"), read_layout_dump(file("again", "layout.jsonl")), "second start");
+  expect_named_menu(screenshot("again"), read_layout_dump(file("again", "layout.jsonl")));
 
   // The backend took the name as typed: a later start restores it from the player's profile.
   const Finished restored = play_headless("newcomer", "Unasked1");
@@ -642,7 +688,7 @@ TEST_F(WindowTest, FirstStartAsksForANameTypedInTheWindowAndTheNextStartGoesStra
 
 TEST_F(WindowTest, RefusedNamesKeepThePanelWithTheReasonUnderTheFieldOrInAPopupOverEverything) {
   const std::string run = "refused";
-  ChildProcess game(game_arguments(run, "newcomer", kNamingRunFrames), game_environment(),
+  ChildProcess game(game_arguments(run, "newcomer", kRefusingRunFrames), game_environment(),
                     file(run, "out.txt"), file(run, "err.txt"));
   const std::optional<WindowGeometry> window = find_window();
   ASSERT_TRUE(window.has_value());
