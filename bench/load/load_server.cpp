@@ -3,7 +3,6 @@
 // country statistic), starts backend::Server on it, logs a sample of the players in over HTTP
 // and writes their session tickets to a file for the wrk scripts, then serves until killed.
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
@@ -26,11 +25,8 @@
 #include <thread>
 #include <vector>
 
-#include "backend/auth/crypto.hpp"
 #include "backend/server.hpp"
-#include "backend/store/queries.hpp"
-#include "backend/store/schema.hpp"
-#include "backend/store/sqlite.hpp"
+#include "board_seed.hpp"
 #include "countries/country_table.hpp"
 
 namespace {
@@ -111,21 +107,6 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-std::string custom_id(std::int64_t player) { return "load-player-" + std::to_string(player); }
-
-// A bijective mix of the player number, so identifiers look random yet never collide.
-std::string play_fab_id(std::int64_t player) {
-  auto x = static_cast<std::uint64_t>(player);
-  x ^= x >> 30;
-  x *= 0xbf58476d1ce4e5b9ULL;
-  x ^= x >> 27;
-  x *= 0x94d049bb133111ebULL;
-  x ^= x >> 31;
-  std::string bytes(8, '\0');
-  for (int i = 0; i < 8; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<char>(x >> (56 - 8 * i));
-  return backend::auth::to_hex(bytes, true);
-}
-
 // The shipped title with the login limit off (every sample login comes from loopback) and the
 // per-player limit far above what the load reaches, so the limiter still runs on every request.
 fs::path write_load_title(const fs::path& shipped, const fs::path& data_dir, std::string& title_id) {
@@ -140,70 +121,6 @@ fs::path write_load_title(const fs::path& shipped, const fs::path& data_dir, std
   return out;
 }
 
-// Country of each player: a few countries hold most players, as on a real board.
-std::size_t pick_country(std::mt19937_64& rng) {
-  static const std::discrete_distribution<std::size_t> weights = [] {
-    std::vector<double> w;
-    for (std::size_t k = 0; k < countries::kCountryTable.size(); ++k)
-      w.push_back(1.0 / static_cast<double>(k + 1));
-    return std::discrete_distribution<std::size_t>(w.begin(), w.end());
-  }();
-  auto copy = weights;
-  return copy(rng);
-}
-
-struct Seeded {
-  std::vector<std::size_t> country;  // by player number - 1
-};
-
-// Straight into the store's tables through its own write statements, in big transactions on a
-// connection with a large page cache; the server opens the result like any other data dir.
-Seeded seed_store(const Options& options, const std::string& title_id) {
-  using namespace backend::store;
-  std::string secret = backend::auth::load_or_create_secret(options.data_dir / "server.secret");
-  Database db(options.data_dir / "nextcard.db", Database::Mode::ReadWrite);
-  db.exec("PRAGMA journal_mode = WAL");
-  db.exec("PRAGMA synchronous = OFF");
-  db.exec("PRAGMA cache_size = -524288");
-  migrate(db);
-  WriteQueries writes(db, 0);
-
-  constexpr std::int64_t kChunk = 50'000;
-  std::mt19937_64 rng(options.seed);
-  // Run scores cluster low with a long tail, so totals spread widely yet tie often.
-  std::gamma_distribution<double> run_score(2.0, 25.0);
-  Seeded seeded;
-  seeded.country.reserve(static_cast<std::size_t>(options.players));
-  std::int64_t now_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
-  for (std::int64_t first = 1; first <= options.players; first += kChunk) {
-    std::int64_t last = std::min(options.players, first + kChunk - 1);
-    db.exec("BEGIN IMMEDIATE");
-    for (std::int64_t p = first; p <= last; ++p) {
-      AccountRow account = writes.create_account(title_id, backend::auth::hmac_sha256(secret, custom_id(p)),
-                                                 play_fab_id(p), now_ms);
-      writes.set_display_name(account.id, "Player" + std::to_string(p));
-      std::size_t country = pick_country(rng);
-      seeded.country.push_back(country);
-      const countries::CountryRow& row = countries::kCountryTable[country];
-      writes.note_location(account.id, row.code, std::nullopt, now_ms);
-      std::array<std::int32_t, 3> table{};
-      for (std::int32_t& score : table) score = static_cast<std::int32_t>(run_score(rng));
-      std::sort(table.begin(), table.end());
-      std::int32_t total = table[0] + table[1] + table[2];
-      writes.put_statistic(account.id, "HighScore1", table[0], writes.next_sequence());
-      writes.put_statistic(account.id, "HighScore2", table[1], writes.next_sequence());
-      writes.put_statistic(account.id, "HighScore3", table[2], writes.next_sequence());
-      writes.put_statistic(account.id, "HighScore", total, writes.next_sequence());
-      writes.put_statistic(account.id, std::string(row.name), total, writes.next_sequence());
-    }
-    db.exec("COMMIT");
-  }
-  db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
-  return seeded;
-}
-
 struct Ticket {
   std::string ticket;
   std::string play_fab_id;
@@ -212,7 +129,7 @@ struct Ticket {
 
 // Real logins over HTTP, a few keep-alive connections at once.
 std::vector<Ticket> log_in_sample(const Options& options, const backend::Endpoint& endpoint,
-                                  const std::string& title_id, const Seeded& seeded) {
+                                  const std::string& title_id, const bench_load::SeededBoard& seeded) {
   std::mt19937_64 rng(options.seed + 1);
   std::vector<std::int64_t> sample(static_cast<std::size_t>(options.players));
   for (std::size_t i = 0; i < sample.size(); ++i) sample[i] = static_cast<std::int64_t>(i) + 1;
@@ -236,7 +153,8 @@ std::vector<Ticket> log_in_sample(const Options& options, const backend::Endpoin
         request.set(bhttp::field::host, endpoint.text());
         request.set(bhttp::field::content_type, "application/json; charset=utf-8");
         request.body() =
-            json{{"TitleId", title_id}, {"CustomId", custom_id(p)}, {"CreateAccount", false}}.dump();
+            json{{"TitleId", title_id}, {"CustomId", bench_load::seeded_custom_id(p)}, {"CreateAccount", false}}
+                .dump();
         request.prepare_payload();
         bhttp::write(stream, request);
         bhttp::response<bhttp::string_body> response;
@@ -282,7 +200,8 @@ int main(int argc, char** argv) {
     fs::path title = write_load_title(options.title_file, options.data_dir, title_id);
 
     auto started = std::chrono::steady_clock::now();
-    Seeded seeded = seed_store(options, title_id);
+    bench_load::SeededBoard seeded =
+        bench_load::seed_board({options.data_dir, options.players, title_id, options.seed});
     std::printf("seed: %lld players in %.1f s\n", static_cast<long long>(options.players),
                 seconds_since(started));
     std::fflush(stdout);
