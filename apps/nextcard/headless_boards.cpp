@@ -1,5 +1,7 @@
 #include "headless_boards.hpp"
 
+#include <chrono>
+
 #include "menus/leader_board.hpp"
 #include "platform/object.hpp"
 #include "platform/scenes.hpp"
@@ -10,9 +12,10 @@
 namespace nextcard_app {
 namespace {
 
-// A board has settled when its rows stayed the same this long (or nothing came at all).
-constexpr int kSettleFrames = 45;
-constexpr int kGiveUpFrames = 600;
+// A board has settled when its rows stayed the same this long (or nothing came at all). Wall
+// time, not frames: headless frames run as fast as they go, far faster than an answer comes.
+constexpr std::chrono::milliseconds kSettleTime{400};
+constexpr std::chrono::seconds kGiveUpTime{15};
 constexpr int kFirstRows = 5;
 
 platform::Object* find(std::string_view name) { return platform::objects().find(name); }
@@ -65,13 +68,17 @@ void HeadlessBoards::say(const std::string& line) {
 bool HeadlessBoards::settled() {
   std::string rows;
   for (platform::Object* row : live_rows()) rows += describe(*row) + "\n";
-  ++waited_frames_;
+  const auto now = std::chrono::steady_clock::now();
+  if (!waiting_) {
+    waiting_ = true;
+    waited_since_ = now;
+    changed_at_ = now;
+  }
   if (rows != last_rows_) {
     last_rows_ = rows;
-    still_frames_ = 0;
-    return waited_frames_ >= kGiveUpFrames;
+    changed_at_ = now;
   }
-  return ++still_frames_ >= kSettleFrames || waited_frames_ >= kGiveUpFrames;
+  return now - changed_at_ >= kSettleTime || now - waited_since_ >= kGiveUpTime;
 }
 
 void HeadlessBoards::print_board(const std::string& title, int first_rows) {
@@ -100,8 +107,7 @@ bool HeadlessBoards::on_frame() {
       if (platform::Button* world = pressable(find(scenes::menu_objects::kGlobalButton))) world->press();
       step_ = Step::GlobalBoard;
       last_rows_.clear();
-      still_frames_ = 0;
-      waited_frames_ = 0;
+      waiting_ = false;
       return false;
     case Step::GlobalBoard:
       if (!settled()) return false;

@@ -3,6 +3,7 @@
 // the world button and prints the first rows and the player's own row with its place.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -25,8 +26,9 @@ class HeadlessBoards {
   std::FILE* out_;
   Step step_ = Step::OpenTab;
   std::string last_rows_;
-  int still_frames_ = 0;
-  int waited_frames_ = 0;
+  bool waiting_ = false;
+  std::chrono::steady_clock::time_point waited_since_;
+  std::chrono::steady_clock::time_point changed_at_;
 };
 
 }  // namespace nextcard_app
