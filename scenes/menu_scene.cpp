@@ -250,9 +250,10 @@ void build_menu_scene(engine::SceneBuilder& scene) {
   naming.add<platform::Button>();  // takes the taps meant for what lies beneath
   platform::Object& card = place(naming, "Card", 0.0F, 100.0F);
   image(card, "ui/panel", 960.0F, 900.0F);
-  label(card, "Title", 0.0F, 330.0F, "Choose your name", 68.0F, kGold);
-  narrow(label(card, "Hint", 0.0F, 230.0F, "At least 4 characters, without blanks, '-' or '_'", 36.0F, kSoft),
-         860.0F);
+  label(card, "Title", 0.0F, 345.0F, "Choose your name", 68.0F, kGold);
+  // Two even lines at every window size, as on the loading scene's panel.
+  narrow(label(card, "Hint", 0.0F, 235.0F, "At least 4 characters, without blanks, '-' or '_'", 42.0F, kSoft),
+         640.0F);
   platform::Object& field = place(card, std::string(names::kNameField), 0.0F, 70.0F);
   image(field, "ui/field", 820.0F, 160.0F);
   auto& input = field.add<platform::TextInput>();
@@ -268,7 +269,7 @@ void build_menu_scene(engine::SceneBuilder& scene) {
         menu.ButtonSound();
         naming.set_active(false);
       },
-      "ui/button/white");
+      "ui/button/blue");
   naming.set_active(false);
   menu.googlePanel = &naming;
   menu.set_widgets(&input, profile_panel.child(names::kMusicSwitch)->child(names::kMusicOff),
