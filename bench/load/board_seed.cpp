@@ -71,8 +71,9 @@ SeededBoard seed_board(const BoardSeed& board) {
     std::int64_t last = std::min(board.players, first + kChunk - 1);
     db.exec("BEGIN IMMEDIATE");
     for (std::int64_t p = first; p <= last; ++p) {
-      AccountRow account = writes.create_account(
-          board.title_id, backend::auth::hmac_sha256(secret, seeded_custom_id(p)), seeded_play_fab_id(p), now_ms);
+      AccountRow account =
+          writes.create_account(board.title_id, backend::auth::hmac_sha256(secret, seeded_custom_id(p)),
+                                seeded_play_fab_id(p), now_ms);
       writes.set_display_name(account.id, "Player" + std::to_string(p));
       std::size_t country = pick_country(rng);
       seeded.country.push_back(country);

@@ -152,9 +152,11 @@ std::vector<Ticket> log_in_sample(const Options& options, const backend::Endpoin
         bhttp::request<bhttp::string_body> request(bhttp::verb::post, "/Client/LoginWithCustomID", 11);
         request.set(bhttp::field::host, endpoint.text());
         request.set(bhttp::field::content_type, "application/json; charset=utf-8");
-        request.body() =
-            json{{"TitleId", title_id}, {"CustomId", bench_load::seeded_custom_id(p)}, {"CreateAccount", false}}
-                .dump();
+        request.body() = json{
+            {"TitleId", title_id},
+            {"CustomId", bench_load::seeded_custom_id(p)},
+            {"CreateAccount",
+             false}}.dump();
         request.prepare_payload();
         bhttp::write(stream, request);
         bhttp::response<bhttp::string_body> response;
