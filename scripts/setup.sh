@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config clang-14 libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libboost-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev libssl-dev
   libmaxminddb-dev libmaxmind-db-writer-perl
