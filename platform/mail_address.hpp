@@ -25,10 +25,11 @@
 //
 // Refused:
 //   - every obsolete form of section 4: obs-local-part and obs-domain (CFWS around the dots,
-//     "john . doe@example . com"), obs-phrase ("." in a display name: "J. Doe <j@example.com>"),
-//     obs-angle-addr with its obs-route ("<@relay:j@example.com>"), obs-dtext (quoted-pairs in a
-//     domain literal), obs-qtext, obs-ctext and obs-qp (control characters, quoted or not),
-//     obs-FWS (more folds in one run of white space than the productions above allow);
+//     "john . doe@example . com", or quoted words among them, jane."doe"@example.com),
+//     obs-phrase ("." in a display name: "J. Doe <j@example.com>"), obs-angle-addr with its
+//     obs-route ("<@relay:j@example.com>"), obs-dtext (quoted-pairs in a domain literal),
+//     obs-qtext, obs-ctext and obs-qp (control characters, quoted or not), obs-FWS (more folds
+//     in one run of white space than the productions above allow);
 //   - groups and address lists (section 3.4's group, mailbox-list, address-list): one mailbox only;
 //   - line folding is accepted only as FWS has it: CRLF immediately followed by at least one
 //     space or tab. A bare CR, a bare LF and a CRLF not followed by WSP (a trailing newline
