@@ -9,6 +9,7 @@
 #include "engine/engine.hpp"
 #include "headless_player.hpp"
 #include "online/http_backend.hpp"
+#include "scenes/account_scene.hpp"
 #include "scenes/game_scene.hpp"
 #include "scenes/loading_scene.hpp"
 #include "scenes/menu_scene.hpp"
@@ -30,12 +31,15 @@ const char* game_usage() {
   return "usage: nextcard [--headless] [--runs N] [--seed S] [--name NAME] [--backend URL] [--data-dir DIR]\n"
          "                [--screenshot FILE [--screenshot-frames N] [--layout-dump FILE]]\n"
          "                [--max-frames N] [--window-size WxH] [--autoplay] [--until-menu]\n"
+         "                [--scene loading|account]\n"
          "  --headless        play runs without a window, printing every deal and answer\n"
          "  --runs N          runs to play headless (default 1)\n"
          "  --seed S          seed of the random source (default: from the clock)\n"
          "  --name NAME       the display name a first run types when headless or autoplayed\n"
          "                    (default: Player and four digits)\n"
          "  --until-menu      headless: sign in through the loading scene, stop at the main menu\n"
+         "  --scene NAME      the scene the window opens on: loading (default) or account, the\n"
+         "                    login and registration forms\n"
          "  --backend URL     use this backend instead of starting the embedded one\n"
          "  --data-dir DIR    preferences, device identifier and embedded records\n"
          "                    (default: $XDG_DATA_HOME/nextcard or ~/.local/share/nextcard)\n"
@@ -86,6 +90,16 @@ std::optional<GameOptions> parse_game_options(int argc, const char* const* argv,
       if (value == nullptr) return needs("a file name");
       options.screenshot = value;
       ++i;
+    } else if (flag == "--scene") {
+      const std::string_view scene = value == nullptr ? "" : value;
+      if (scene == "loading") {
+        options.start_scene = scenes::kLoadingScene;
+      } else if (scene == "account") {
+        options.start_scene = scenes::kAccountScene;
+      } else {
+        return needs("loading or account");
+      }
+      ++i;
     } else if (flag == "--until-menu") {
       options.until_menu = true;
     } else if (flag == "--autoplay") {
@@ -125,6 +139,10 @@ std::optional<GameOptions> parse_game_options(int argc, const char* const* argv,
     return std::nullopt;
   }
   if (!options.screenshot.empty() && options.screenshot_frames == 0) options.screenshot_frames = 120;
+  if (options.headless && options.start_scene != scenes::kLoadingScene) {
+    error = "option --scene account needs the window (the headless player plays from the loading scene)";
+    return std::nullopt;
+  }
   return options;
 }
 
@@ -154,6 +172,7 @@ std::optional<GameBackend> start_game_backend(const GameOptions& options) {
 
 void register_game_scenes(engine::Engine& engine) {
   engine.register_scene(scenes::kLoadingScene, scenes::build_loading_scene);
+  engine.register_scene(scenes::kAccountScene, scenes::build_account_scene);
   engine.register_scene(scenes::kMenuScene, scenes::build_menu_scene);
   engine.register_scene(scenes::kGameScene, scenes::build_game_scene);
 }

@@ -22,6 +22,9 @@ struct GameOptions {
   std::string name;
   // Headless: stop once the loading scene has opened the main menu (times the sign-in alone).
   bool until_menu = false;
+  // The scene the game opens on: the loading scene (0), or the account scene (1), which no
+  // other scene opens.
+  int start_scene = 0;
   std::optional<std::uint32_t> seed;
   // Empty: start the embedded backend.
   std::string backend_url;

@@ -107,7 +107,7 @@ int run_window_game(const GameOptions& options) {
     });
     // The loading scene logs in (and asks a new player for a name), then opens the menu's
     // stand-in, which deals a run; leaving a run goes back to it.
-    engine.load_scene(scenes::kLoadingScene);
+    engine.load_scene(options.start_scene);
 
     // A screenshot run steps game time by whole frames so frame N always shows the same moment.
     const bool fixed_step = !options.screenshot.empty();
