@@ -285,7 +285,8 @@ TEST(HeadlessRun, ANameTheRulesRefuseEndsThePlayWithTheReason) {
 TEST(HeadlessRun, RefusesBadFlags) {
   online_test::TempDir home;
   for (const std::string flags :
-       {"--headless --runs 0", "--headless --seed -4", "--headless --bogus", "--headless --name"}) {
+       {"--headless --runs 0", "--headless --seed -4", "--headless --bogus", "--headless --name",
+        "--headless --scene account", "--scene bogus"}) {
     const Program program = RunGame(home.path(), flags);
     EXPECT_EQ(program.exit_code, 2) << flags;
     EXPECT_NE(program.err.find("nextcard: "), std::string::npos) << flags << ": " << program.err;
