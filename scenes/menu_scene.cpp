@@ -222,12 +222,14 @@ void build_menu_scene(engine::SceneBuilder& scene) {
   play.panels = {&play_panel};
   profile.panels = all_panels;
   boards.panels = {&boards_panel};
-  // Each tab: the other two come to rest and close their panels, then this one shows and rises.
+  // Each tab: the raised one comes to rest and closes its panels, then this one shows and rises.
   const auto wire_tab = [](platform::Button& own, MenuButtonControll& tab,
                            std::vector<MenuButtonControll*> others) {
     own.on_click.clear();
     own.on_click.push_back([&tab, others] {
+      // Only the raised tab has a panel to close: one close and one show, one click sound each.
       for (MenuButtonControll* other : others) {
+        if (!other->raised()) continue;
         other->CloseButton();
         other->Close();
       }

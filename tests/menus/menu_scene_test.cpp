@@ -158,6 +158,16 @@ TEST_F(MenuSceneTest, TheMenuStartPostsTheStoredBestShowsTheRanksAndFillsTheProf
   EXPECT_EQ(component<platform::Label>(menu::kHighScore).text, "20");
   EXPECT_EQ(component<platform::Label>(menu::kCountry).text, "Germany");
   EXPECT_EQ(component<platform::Image>(menu::kFlag).sprite.name, "DE");
+
+  // A tab press closes the raised tab's panel and shows its own: two clicks, one panel shown.
+  const std::size_t before_tab = traffic.mark();
+  component<platform::Button>(menu::kProfileTab).press();
+  EXPECT_EQ(traffic.since(before_tab), (Lines{"PlaySound button", "PlaySound button"}));
+  EXPECT_TRUE(shown(menu::kProfilePanel));
+  EXPECT_FALSE(shown(menu::kPlayPanel));
+  EXPECT_FALSE(shown(menu::kBoardsPanel));
+  EXPECT_FALSE(component<platform::Button>(menu::kProfileTab).interactable);
+  EXPECT_TRUE(component<platform::Button>(menu::kPlayTab).interactable);
 }
 
 TEST_F(MenuSceneTest, TheSwitchesShowTheStoredStateFromTheStart) {
