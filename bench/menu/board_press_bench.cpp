@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,21 +39,26 @@ double seconds_since(Clock::time_point start) {
 }
 
 struct Board {
+  std::int64_t players = 0;
   std::unique_ptr<bench_menu::MenuSession> session;
   std::string error;
 };
 
-std::map<std::int64_t, std::unique_ptr<Board>>& boards() {
-  static std::map<std::int64_t, std::unique_ptr<Board>> made;
-  return made;
+// One at a time: an engine installs itself as the game's services, so a second one alive
+// would take them over from the first.
+std::unique_ptr<Board>& current_board() {
+  static std::unique_ptr<Board> current;
+  return current;
 }
 
 // Seeds (or reuses) the board, starts the backend on it, signs the player in and opens the
 // boards tab; one cold press of "World" then tells the first press apart from the rest.
 Board& board(std::int64_t players) {
-  std::unique_ptr<Board>& slot = boards()[players];
-  if (slot) return *slot;
+  std::unique_ptr<Board>& slot = current_board();
+  if (slot && slot->players == players) return *slot;
+  slot.reset();
   slot = std::make_unique<Board>();
+  slot->players = players;
   const std::filesystem::path folder = boards_root() / ("players-" + std::to_string(players));
   auto started = Clock::now();
   const double seeded = bench_menu::ensure_seeded_board(folder, players);
@@ -154,11 +158,11 @@ void BM_WorldPressFromOwnCountry(benchmark::State& state) { world_presses(state,
 // differ by the board behind the press alone.
 void BM_WorldPressFromFullBoard(benchmark::State& state) { world_presses(state, From::FullBoard); }
 
-#define WORLD_PRESS_CASES(bench)           \
+// Both starting panels on one board, then on the other: each board's backend starts once.
+#define WORLD_PRESS_CASE(bench, players)   \
   BENCHMARK(bench)                         \
       ->ArgName("players")                 \
-      ->Arg(10'000)                        \
-      ->Arg(1'000'000)                     \
+      ->Arg(players)                       \
       ->UseManualTime()                    \
       ->Iterations(1)                      \
       ->Repetitions(30)                    \
@@ -166,8 +170,10 @@ void BM_WorldPressFromFullBoard(benchmark::State& state) { world_presses(state, 
       ->ComputeStatistics("min", smallest) \
       ->ComputeStatistics("max", largest)  \
       ->Unit(benchmark::kMillisecond)
-WORLD_PRESS_CASES(BM_WorldPressFromOwnCountry);
-WORLD_PRESS_CASES(BM_WorldPressFromFullBoard);
+WORLD_PRESS_CASE(BM_WorldPressFromOwnCountry, 10'000);
+WORLD_PRESS_CASE(BM_WorldPressFromFullBoard, 10'000);
+WORLD_PRESS_CASE(BM_WorldPressFromOwnCountry, 1'000'000);
+WORLD_PRESS_CASE(BM_WorldPressFromFullBoard, 1'000'000);
 
 }  // namespace
 
@@ -176,7 +182,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   // The sessions stop their engines and backends before the process ends.
-  boards().clear();
+  current_board().reset();
   benchmark::Shutdown();
   return 0;
 }

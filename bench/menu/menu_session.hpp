@@ -1,7 +1,8 @@
 // The game as a player meets it, for the menu benchmarks: the embedded backend on a records
 // folder (seeded or not), the engine with the game's scenes and the HTTP client, the headless
 // sign-in through the loading scene, then the main menu's leaderboards tab pressed like a
-// player would. The benchmarks step the frames themselves and read the board's rows.
+// player would. The benchmarks step the frames themselves and read the board's rows. One
+// session at a time: its engine installs itself as the game's services.
 #pragma once
 
 #include <chrono>
