@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -29,14 +30,25 @@ std::uint32_t big_endian(const unsigned char* at) {
   return (std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) | (std::uint32_t{at[2]} << 8) | at[3];
 }
 
-std::uint8_t channel(std::uint32_t pixel, std::uint32_t mask) {
-  if (mask == 0) return 0;
-  int shift = 0;
-  while (((mask >> shift) & 1U) == 0) ++shift;
-  const std::uint32_t value = (pixel & mask) >> shift;
-  const std::uint32_t top = mask >> shift;
-  return static_cast<std::uint8_t>(value * 255U / top);
-}
+// One colour channel of a pixel, by its mask; the mask's place is found once per screen, as the
+// tests read the screen many times a second.
+class Channel {
+ public:
+  explicit Channel(std::uint32_t mask) : mask_(mask) {
+    if (mask_ == 0) return;
+    while (((mask_ >> shift_) & 1U) == 0) ++shift_;
+    top_ = mask_ >> shift_;
+  }
+  std::uint8_t operator()(std::uint32_t pixel) const {
+    if (mask_ == 0) return 0;
+    return static_cast<std::uint8_t>(((pixel & mask_) >> shift_) * 255U / top_);
+  }
+
+ private:
+  std::uint32_t mask_;
+  int shift_ = 0;
+  std::uint32_t top_ = 1;
+};
 
 }  // namespace
 
@@ -90,8 +102,12 @@ VirtualDisplay::~VirtualDisplay() {
 }
 
 Picture VirtualDisplay::screen() const {
-  std::ifstream file(framebuffer_dir_ / "Xvfb_screen0", std::ios::binary);
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::ifstream file(framebuffer_dir_ / "Xvfb_screen0", std::ios::binary | std::ios::ate);
+  const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : 0;
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(std::max<std::streamoff>(size, 0)));
+  file.seekg(0);
+  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
   if (bytes.size() < 100) throw std::runtime_error("no framebuffer file in " + framebuffer_dir_.string());
   std::uint32_t fields[20];
   for (int i = 0; i < 20; ++i) fields[i] = big_endian(bytes.data() + 4 * i);
@@ -104,6 +120,9 @@ Picture VirtualDisplay::screen() const {
   if (bytes.size() < start + std::size_t{header.bytes_per_line} * header.pixmap_height)
     throw std::runtime_error("framebuffer file shorter than its header says");
   Picture picture(static_cast<int>(header.pixmap_width), static_cast<int>(header.pixmap_height));
+  const Channel red(header.red_mask);
+  const Channel green(header.green_mask);
+  const Channel blue(header.blue_mask);
   for (int y = 0; y < picture.height(); ++y) {
     for (int x = 0; x < picture.width(); ++x) {
       const unsigned char* at = bytes.data() + start + std::size_t{header.bytes_per_line} * y + 4 * x;
@@ -112,8 +131,7 @@ Picture VirtualDisplay::screen() const {
                                       ? (std::uint32_t{at[3]} << 24) | (std::uint32_t{at[2]} << 16) |
                                             (std::uint32_t{at[1]} << 8) | at[0]
                                       : big_endian(at);
-      picture.at(x, y) = {channel(pixel, header.red_mask), channel(pixel, header.green_mask),
-                          channel(pixel, header.blue_mask)};
+      picture.at(x, y) = {red(pixel), green(pixel), blue(pixel)};
     }
   }
   return picture;
