@@ -28,6 +28,7 @@ constexpr platform::Color kGold{1.0F, 0.85F, 0.3F, 1.0F};
 constexpr platform::Color kSoft{1.0F, 1.0F, 1.0F, 0.8F};
 constexpr platform::Color kDim{0.0F, 0.0F, 0.0F, 0.6F};
 constexpr platform::Color kInk{0.12F, 0.1F, 0.08F, 1.0F};
+constexpr platform::Color kClear{0.0F, 0.0F, 0.0F, 0.0F};
 // The row background a board row starts with; the own row turns green.
 constexpr platform::Color kRowColor{1.0F, 0.97F, 0.9F, 1.0F};
 constexpr const char* kDefaultFlag = "ffg";
@@ -35,6 +36,8 @@ constexpr const char* kDefaultFlag = "ffg";
 // Where the panels stand: between the header and the tab bar.
 constexpr float kPanelY = 40.0F;
 constexpr float kTabY = -1050.0F;
+constexpr float kTabWidth = 330.0F;
+constexpr float kTabHeight = 170.0F;
 constexpr float kRowHeight = 120.0F;
 
 void narrow(platform::Label& text, float width) { text.object().get<platform::RectArea>()->width = width; }
@@ -181,9 +184,22 @@ platform::Object& add_boards_panel(platform::Object& canvas, LeaderBoard& boards
 }
 
 // A tab of the bar at the bottom: its press shows its panel and raises it, the others rest.
-platform::Button& add_tab(platform::Object& bar, std::string_view name, float x, const char* caption) {
-  return button(
-      bar, std::string(name), x, kTabY, 330.0F, 170.0F, caption, [] {}, "ui/button");
+// The picture and caption are on the tab's face, which carries the tab component and so rises;
+// the named press area on the face has a clear picture of its own. A raised tab takes no press,
+// and a button fades with its own picture when it takes none: the raised tab keeps its colours
+// and looks chosen rather than disabled.
+struct Tab {
+  platform::Object& face;
+  platform::Button& press;
+};
+
+Tab add_tab(platform::Object& bar, std::string_view name, float x, const char* caption) {
+  platform::Object& face = place(bar, std::string(name) + "Face", x, kTabY);
+  image(face, "ui/button", kTabWidth, kTabHeight);
+  narrow(label(face, "Caption", 0.0F, 0.0F, caption, 54.0F), kTabWidth - 40.0F);
+  platform::Object& press = place(face, std::string(name), 0.0F, 0.0F);
+  image(press, "", kTabWidth, kTabHeight, kClear);
+  return {face, press.add<platform::Button>()};
 }
 
 }  // namespace
@@ -202,17 +218,20 @@ void build_menu_scene(engine::SceneBuilder& scene) {
 
   platform::Object& play_panel = add_play_panel(canvas, menu);
   platform::Object& profile_panel = add_profile_panel(canvas, menu, log_out);
-  // The tabs come after the panels they show; LeaderBoard lives on its tab.
+  // The tabs come after the panels they show; LeaderBoard lives on its tab's face.
   platform::Object& bar = place(canvas, "TabBar", 0.0F, 0.0F);
-  platform::Button& play_button = add_tab(bar, names::kPlayTab, -345.0F, "Play");
-  platform::Button& profile_button = add_tab(bar, names::kProfileTab, 0.0F, "Profile");
-  platform::Button& boards_button = add_tab(bar, names::kBoardsTab, 345.0F, "Boards");
-  auto& boards = boards_button.object().add<LeaderBoard>();
+  const Tab play_tab = add_tab(bar, names::kPlayTab, -345.0F, "Play");
+  const Tab profile_tab = add_tab(bar, names::kProfileTab, 0.0F, "Profile");
+  const Tab boards_tab = add_tab(bar, names::kBoardsTab, 345.0F, "Boards");
+  platform::Button& play_button = play_tab.press;
+  platform::Button& profile_button = profile_tab.press;
+  platform::Button& boards_button = boards_tab.press;
+  auto& boards = boards_tab.face.add<LeaderBoard>();
   platform::Object& boards_panel = add_boards_panel(canvas, boards);
   const std::vector<platform::Object*> all_panels{&play_panel, &profile_panel, &boards_panel};
 
-  auto& play = play_button.object().add<Play>();
-  auto& profile = profile_button.object().add<Profile>();
+  auto& play = play_tab.face.add<Play>();
+  auto& profile = profile_tab.face.add<Profile>();
   play.set_button(&play_button);
   play.panel = &play_panel;
   profile.set_button(&profile_button);
