@@ -42,12 +42,13 @@ constexpr float kRowHeight = 120.0F;
 
 void narrow(platform::Label& text, float width) { text.object().get<platform::RectArea>()->width = width; }
 
-// A caption over its value, as the profile shows its figures.
+// A caption over its value, as the profile shows its figures; the caption stays one line,
+// readable on the smallest phones.
 platform::Label& figure(platform::Object& parent, const std::string& name, float x, float y,
-                        const std::string& caption) {
-  narrow(label(parent, name + "Caption", x, y + 60.0F, caption, 36.0F, kGold), 420.0F);
-  platform::Label& value = label(parent, name, x, y - 20.0F, "-", 72.0F);
-  narrow(value, 420.0F);
+                        const std::string& caption, float width) {
+  narrow(label(parent, name + "Caption", x, y + 60.0F, caption, 46.0F, kGold), width);
+  platform::Label& value = label(parent, name, x, y - 30.0F, "-", 76.0F);
+  narrow(value, width);
   return value;
 }
 
@@ -106,9 +107,11 @@ platform::Object& add_profile_panel(platform::Object& canvas, MainMenu& menu, Lo
   menu.country = &label(panel, std::string(names::kCountry), 0.0F, 340.0F, "", 52.0F);
   narrow(*menu.country, 880.0F);
   menu.highScore =
-      &figure(panel, std::string(names::kHighScore), 0.0F, 150.0F, "Best total (top three runs)");
-  menu.countryPosition = &figure(panel, std::string(names::kCountryRank), -230.0F, -90.0F, "Country rank");
-  menu.globalPosition = &figure(panel, std::string(names::kGlobalRank), 230.0F, -90.0F, "World rank");
+      &figure(panel, std::string(names::kHighScore), 0.0F, 150.0F, "Best total (top three runs)", 880.0F);
+  menu.countryPosition =
+      &figure(panel, std::string(names::kCountryRank), -230.0F, -100.0F, "Country rank", 420.0F);
+  menu.globalPosition =
+      &figure(panel, std::string(names::kGlobalRank), 230.0F, -100.0F, "World rank", 420.0F);
 
   // The stored switches decide which indicator shows when the menu starts.
   add_switch(panel, names::kMusicSwitch, -215.0F, "Music", names::kMusicOn, names::kMusicOff,
@@ -160,21 +163,25 @@ platform::Object& add_boards_panel(platform::Object& canvas, LeaderBoard& boards
   boards.myCountryButton = &button(
       panel, std::string(names::kMyCountryButton), 250.0F, 800.0F, 460.0F, 150.0F, "",
       [&boards] { boards.MyCountryLeaderboard(); }, "ui/button/blue");
-  boards.myCountryButtonTXT = &label(boards.myCountryButton->object(), "Caption", 0.0F, 0.0F, "", 46.0F);
-  narrow(*boards.myCountryButtonTXT, 420.0F);
+  // The longest country names take two lines, which still fit the button.
+  boards.myCountryButtonTXT = &label(boards.myCountryButton->object(), "Caption", 0.0F, 0.0F, "", 40.0F);
+  narrow(*boards.myCountryButtonTXT, 430.0F);
 
   platform::Object& list = place(panel, std::string(names::kCountryList), 0.0F, 650.0F);
   area(list, 940.0F, 120.0F);
   boards.dropDown = &list.add<platform::Dropdown>();
   boards.dropDown->on_value_changed.push_back([&boards](int) { boards.DropDownChoose(); });
 
-  // The rows scroll inside the panel under the list.
-  platform::Object& viewport = place(panel, std::string(names::kRows), 0.0F, -110.0F);
-  area(viewport, 980.0F, 1400.0F);
+  // The rows scroll inside the panel under the list, a little apart from it, down to the
+  // panel's frame.
+  platform::Object& viewport = place(panel, std::string(names::kRows), 0.0F, -155.0F);
+  area(viewport, 980.0F, 1450.0F);
   platform::Object& content = place(viewport, std::string(names::kRowsContent), 0.0F, 0.0F);
   auto& scroll = viewport.add<platform::ScrollRect>();
   scroll.content = &content;
   scroll.spacing = 10.0F;
+  // A notch of the wheel moves the board by one row.
+  scroll.wheel_step = kRowHeight + scroll.spacing;
   boards.leaderboardContent = &content;
   boards.leaderboardUIItem = row_template;
   boards.set_default_flag({kDefaultFlag});
@@ -269,13 +276,14 @@ void build_menu_scene(engine::SceneBuilder& scene) {
   platform::Object& naming = place(overlays, std::string(names::kNamePanel), 0.0F, 0.0F);
   image(naming, "", kScreenWidth, kScreenHeight, kDim);
   naming.add<platform::Button>();  // takes the taps meant for what lies beneath
-  platform::Object& card = place(naming, "Card", 0.0F, 100.0F);
-  image(card, "ui/panel", 960.0F, 900.0F);
-  label(card, "Title", 0.0F, 345.0F, "Choose your name", 68.0F, kGold);
+  // Over the whole of Play, whose caption would otherwise peek out under the card's edge.
+  platform::Object& card = place(naming, "Card", 0.0F, -40.0F);
+  image(card, "ui/panel", 960.0F, 880.0F);
+  label(card, "Title", 0.0F, 320.0F, "Choose your name", 68.0F, kGold);
   // Two even lines at every window size, as on the loading scene's panel.
-  narrow(label(card, "Hint", 0.0F, 235.0F, "At least 4 characters, without blanks, '-' or '_'", 42.0F, kSoft),
-         640.0F);
-  platform::Object& field = place(card, std::string(names::kNameField), 0.0F, 70.0F);
+  narrow(label(card, "Hint", 0.0F, 205.0F, "At least 4 characters, without blanks, '-' or '_'", 46.0F, kSoft),
+         700.0F);
+  platform::Object& field = place(card, std::string(names::kNameField), 0.0F, 40.0F);
   image(field, "ui/field", 820.0F, 160.0F);
   auto& input = field.add<platform::TextInput>();
   input.placeholder = "Your name";
@@ -322,10 +330,15 @@ void build_menu_scene(engine::SceneBuilder& scene) {
 
   platform::Object& leaving = panel(overlays, std::string(names::kLogOutOverlay), "", false, kDim);
   leaving.add<platform::Button>();
-  label(leaving, "Text", 0.0F, 120.0F, "Logging out...", 72.0F, kGold);
-  platform::Object& track = place(leaving, "Track", 0.0F, -60.0F);
+  // On a card of its own, which would otherwise let the profile's figures show through the dim
+  // behind the words; its edges fall between the profile's lines, from under the country to
+  // over the switches.
+  platform::Object& leaving_card = place(leaving, "Card", 0.0F, 70.0F);
+  image(leaving_card, "ui/panel", 900.0F, 520.0F);
+  label(leaving, "Text", 0.0F, 150.0F, "Logging out...", 72.0F, kGold);
+  platform::Object& track = place(leaving, "Track", 0.0F, -50.0F);
   image(track, "ui/field", 820.0F, 90.0F);
-  platform::Object& bar_fill = place(leaving, std::string(names::kLogOutBar), 0.0F, -60.0F);
+  platform::Object& bar_fill = place(leaving, std::string(names::kLogOutBar), 0.0F, -50.0F);
   platform::Image& fill = image(bar_fill, "ui/button/green", 800.0F, 70.0F);
   fill.fill_amount = 0.0F;
   log_out.loadingUI = &leaving;
