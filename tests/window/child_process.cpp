@@ -115,6 +115,29 @@ void ChildProcess::signal(int number) {
   if (running()) kill(pid_, number);
 }
 
+bool ChildProcess::hold() {
+  if (!running()) return false;
+  if (held_) return true;
+  kill(pid_, SIGSTOP);
+  for (;;) {
+    int status = 0;
+    const pid_t done = waitpid(pid_, &status, WUNTRACED);
+    if (done < 0 && errno == EINTR) continue;
+    if (done != pid_) return false;
+    if (WIFSTOPPED(status)) {
+      held_ = true;
+      return true;
+    }
+    exit_ = decode(status);
+    return false;
+  }
+}
+
+void ChildProcess::resume() {
+  held_ = false;
+  if (running()) kill(pid_, SIGCONT);
+}
+
 Finished run_to_end(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                     const std::filesystem::path& scratch, std::chrono::milliseconds limit) {
   static std::atomic<int> runs{0};

@@ -36,10 +36,16 @@ class ChildProcess {
   // The exit, or nothing when the child still runs after `limit`.
   std::optional<Exit> wait_for(std::chrono::milliseconds limit);
   void signal(int number);
+  // Stops the child (SIGSTOP) and returns once it has stopped; false when it has ended instead.
+  bool hold();
+  // Lets a held child run on (SIGCONT).
+  void resume();
 
  private:
   pid_t pid_ = -1;
   std::optional<Exit> exit_;
+  // A stop is reported once: holding a held child must not wait for another report.
+  bool held_ = false;
 };
 
 struct Finished {

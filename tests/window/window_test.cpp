@@ -6,9 +6,13 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
@@ -25,6 +29,9 @@
 
 #ifndef NEXTCARD_GAME_PROGRAM
 #error "NEXTCARD_GAME_PROGRAM must name the nextcard program"
+#endif
+#ifndef NEXTCARD_SERVER_PROGRAM
+#error "NEXTCARD_SERVER_PROGRAM must name the nextcard-server program"
 #endif
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -86,6 +93,29 @@ constexpr LogicalBox kPopupMessage{0.0F, 70.0F, 860.0F, 80.0F};
 constexpr LogicalBox kPopupOk{0.0F, -250.0F, 420.0F, 170.0F};
 // The menu's Play, which deals a run.
 constexpr LogicalBox kPlayButton{0.0F, -360.0F, 640.0F, 230.0F};
+// The rest of the main menu: two tabs of the bar (at rest), the boards panel's two buttons, the
+// profile's name and flag, log-out and its overlay's words and bar, and the quit
+// confirmation's buttons; and the loading scene's tagline.
+constexpr LogicalBox kProfileTab{0.0F, -1050.0F, 330.0F, 170.0F};
+constexpr LogicalBox kBoardsTab{345.0F, -1050.0F, 330.0F, 170.0F};
+constexpr LogicalBox kWorldBoard{-250.0F, 840.0F, 460.0F, 150.0F};
+constexpr LogicalBox kOwnCountryBoard{250.0F, 840.0F, 460.0F, 150.0F};
+constexpr LogicalBox kProfileName{0.0F, 740.0F, 880.0F, 130.0F};
+constexpr LogicalBox kProfileFlag{0.0F, 540.0F, 240.0F, 180.0F};
+constexpr LogicalBox kLogOutButton{0.0F, -580.0F, 560.0F, 170.0F};
+constexpr LogicalBox kLogOutWords{0.0F, 150.0F, 700.0F, 110.0F};
+constexpr LogicalBox kLogOutBar{0.0F, -50.0F, 800.0F, 70.0F};
+constexpr LogicalBox kQuitButton{-210.0F, -140.0F, 360.0F, 170.0F};
+constexpr LogicalBox kStayButton{210.0F, -140.0F, 360.0F, 170.0F};
+constexpr LogicalBox kLoadingTagline{0.0F, 880.0F, 900.0F, 74.0F};
+// A board's rows stack from the top edge of their view, 120 high and 10 apart; eleven fit
+// whole. The first row, and its flag, while the board is scrolled by whole rows.
+constexpr LogicalBox kFirstRow{0.0F, 550.0F, 960.0F, 120.0F};
+constexpr LogicalBox kFirstRowFlag{-270.0F, 550.0F, 104.0F, 78.0F};
+constexpr float kRowPitch = 130.0F;
+constexpr int kRowsInView = 11;
+// Under the view's bottom edge, inside the panel's frame.
+constexpr LogicalBox kUnderRows{0.0F, -865.0F, 900.0F, 36.0F};
 
 Box to_pixels(const LogicalBox& logical, int width, int height, float inset = 0.0F) {
   const frontend::Layout layout(width, height);
@@ -102,6 +132,20 @@ Box to_pixels(const LogicalBox& logical, const Picture& picture, float inset = 0
 
 // Window points, for a pointer sent to a box of the logical layout.
 Box in_window(const LogicalBox& logical) { return to_pixels(logical, kWindowWidth, kWindowHeight); }
+
+// The box in row `index` of a board's view that `in_first_row` is in the first: whole rows of
+// pixels apart, so that a row drawn one row further up covers exactly the pixels it covered.
+Box in_row(const LogicalBox& in_first_row, int index, int width, int height) {
+  Box box = to_pixels(in_first_row, width, height);
+  box.y += index * static_cast<int>(std::lround(kRowPitch * frontend::Layout(width, height).scale()));
+  return box;
+}
+Box board_row(const Picture& screen, int index) {
+  return in_row(kFirstRow, index, screen.width(), screen.height());
+}
+Box row_flag(const Picture& screen, int index) {
+  return in_row(kFirstRowFlag, index, screen.width(), screen.height());
+}
 
 // The colours the checks tell apart.
 bool felt(const Rgb& c) { return c.g > c.r + 20 && c.g >= c.b; }
@@ -124,6 +168,19 @@ bool button_green(const Rgb& c) { return c.g >= 140 && c.g - c.r >= 40 && c.g - 
 bool warning_ink(const Rgb& c) {
   return c.r >= 200 && c.g >= 90 && c.g <= 170 && c.b <= 150 && c.r - c.g >= 60;
 }
+// The main menu's: a board row's pale face and the own row's green; the colours of the French
+// and the German flag; the bright blue of a board button that takes presses (one that takes
+// none fades); the red of Quit; the gold of the profile's name and the log-out words.
+bool row_face(const Rgb& c) { return c.r >= 225 && c.g >= 215 && c.b >= 190 && c.r >= c.b + 12; }
+bool own_row_green(const Rgb& c) { return c.g >= 180 && c.g - c.r >= 100 && c.g - c.b >= 80; }
+bool flag_blue(const Rgb& c) { return c.b >= 110 && c.r <= 60 && c.g <= 70; }
+bool flag_white(const Rgb& c) { return std::min({c.r, c.g, c.b}) >= 232; }
+bool flag_red(const Rgb& c) { return c.r >= 190 && c.g <= 60 && c.b <= 60; }
+bool flag_black(const Rgb& c) { return std::max({c.r, c.g, c.b}) <= 40; }
+bool flag_gold(const Rgb& c) { return c.r >= 220 && c.g >= 170 && c.g <= 225 && c.b <= 60; }
+bool bright_blue(const Rgb& c) { return c.b >= 200 && c.b - c.r >= 100; }
+bool button_red(const Rgb& c) { return c.r >= 200 && c.r - c.g >= 90 && c.r - c.b >= 90; }
+bool gold_text(const Rgb& c) { return c.r >= 200 && c.g >= 160 && c.b <= 120 && c.r - c.b >= 100; }
 
 struct Card {
   std::string name;
@@ -337,15 +394,29 @@ class WindowTest : public ::testing::Test {
     return *picture;
   }
 
+  // A headless run's arguments: one run from the player's folder, where a first start types
+  // `name`; on the embedded backend unless a backend's address is given.
+  std::vector<std::string> headless_arguments(const std::string& player, const std::string& name,
+                                              std::uint32_t seed, const std::string& backend_url) {
+    std::filesystem::create_directories(player_folder(player));
+    std::vector<std::string> arguments = {NEXTCARD_GAME_PROGRAM, "--headless", "--runs", "1"};
+    arguments.insert(arguments.end(), {"--seed", std::to_string(seed), "--name", name});
+    arguments.insert(arguments.end(), {"--data-dir", player_folder(player).string()});
+    if (!backend_url.empty()) arguments.insert(arguments.end(), {"--backend", backend_url});
+    return arguments;
+  }
+
+  std::vector<std::string> headless_environment() const {
+    return {"XDG_DATA_HOME=" + (scratch_.path() / "xdg").string()};
+  }
+
   // One run played headless from the player's folder; a first start there types `name`.
-  Finished play_headless(const std::string& player, const std::string& name) {
+  Finished play_headless(const std::string& player, const std::string& name,
+                         const std::string& backend_url = "") {
     const std::filesystem::path logs = scratch_.path() / "headless";
     std::filesystem::create_directories(logs);
-    std::filesystem::create_directories(player_folder(player));
-    const Finished finished =
-        run_to_end({NEXTCARD_GAME_PROGRAM, "--headless", "--runs", "1", "--seed", std::to_string(kSeed),
-                    "--name", name, "--data-dir", player_folder(player).string()},
-                   {"XDG_DATA_HOME=" + (scratch_.path() / "xdg").string()}, logs, kRunLimit);
+    const Finished finished = run_to_end(headless_arguments(player, name, kSeed, backend_url),
+                                         headless_environment(), logs, kRunLimit);
     EXPECT_TRUE(finished.exit && finished.exit->code == 0) << finished.out << finished.err;
     return finished;
   }
@@ -353,8 +424,8 @@ class WindowTest : public ::testing::Test {
   // Makes the player's folder a returning player's by a headless first start, and returns the
   // first two cards it dealt: the seed deals the same in the window, as the loading scene
   // draws no random numbers.
-  Deal returning_player(const std::string& player) {
-    const Finished finished = play_headless(player, kReturningName);
+  Deal returning_player(const std::string& player, const std::string& backend_url = "") {
+    const Finished finished = play_headless(player, kReturningName, backend_url);
     EXPECT_NE(finished.out.find("loading: first run"), std::string::npos)
         << "the headless run was no first start:\n"
         << finished.out;
@@ -424,6 +495,31 @@ class WindowTest : public ::testing::Test {
   void type(const std::string& text) { keyboard({"type", "--delay", "40", text}); }
   void key(const std::string& name) { keyboard({"key", "--delay", "40", name}); }
 
+  // Turns the wheel towards the player (further down a list) over the box's centre.
+  void wheel_down(const WindowGeometry& window, const Box& over, int notches) {
+    const Finished turned =
+        run_to_end({XDOTOOL_PROGRAM, "mousemove", "--window", window.id, std::to_string(over.x + over.w / 2),
+                    std::to_string(over.y + over.h / 2), "click", "--repeat", std::to_string(notches),
+                    "--delay", "40", "5"},
+                   {"DISPLAY=" + display_->name()}, scratch_.path(), kScreenLimit);
+    ASSERT_TRUE(turned.exit && turned.exit->code == 0) << "xdotool wheel failed\n" << turned.err;
+  }
+
+  // Presses at the box's centre, moves `down` points down in a few steps and lets go.
+  void drag(const WindowGeometry& window, const Box& from, int down) {
+    const std::string x = std::to_string(from.x + from.w / 2);
+    const int y = from.y + from.h / 2;
+    std::vector<std::string> argv = {XDOTOOL_PROGRAM,   "mousemove", "--window", window.id, x,
+                                     std::to_string(y), "mousedown", "1"};
+    constexpr int kSteps = 6;
+    for (int step = 1; step <= kSteps; ++step)
+      argv.insert(argv.end(), {"sleep", "0.03", "mousemove", "--window", window.id, x,
+                               std::to_string(y + down * step / kSteps)});
+    argv.insert(argv.end(), {"sleep", "0.03", "mouseup", "1"});
+    const Finished dragged = run_to_end(argv, {"DISPLAY=" + display_->name()}, scratch_.path(), kScreenLimit);
+    ASSERT_TRUE(dragged.exit && dragged.exit->code == 0) << "xdotool drag failed\n" << dragged.err;
+  }
+
   // Deals a run from the menu as a player does: a click on Play as soon as it is on the screen.
   void press_play(ChildProcess& game, const WindowGeometry& window, const std::string& run) {
     ASSERT_EQ(window.box.w, kWindowWidth);
@@ -448,8 +544,126 @@ class WindowTest : public ::testing::Test {
     check_clean_end(game.wait_for(kRunLimit), read_text(file(run, "err.txt")));
   }
 
+  // nextcard-server on loopback, on a records folder of the test's own: one backend that all
+  // of a test's players share (the embedded one is each player folder's own). Logins it cannot
+  // place are in `country`. Each start on the same folder keeps what the one before recorded.
+  struct Backend {
+    std::unique_ptr<ChildProcess> process;
+    std::string url;
+  };
+
+  Backend start_backend(const std::string& country) {
+    const std::filesystem::path folder = scratch_.path() / "backend";
+    std::filesystem::create_directories(folder);
+    const std::string stem = "server-" + std::to_string(++backends_);
+    const std::filesystem::path out = folder / (stem + ".out");
+    const std::filesystem::path log = folder / (stem + ".log");
+    Backend backend;
+    backend.process = std::make_unique<ChildProcess>(
+        std::vector<std::string>{NEXTCARD_SERVER_PROGRAM, "--data-dir", (folder / "records").string(),
+                                 "--title", NEXTCARD_TITLE_FILE, "--default-country", country, "--listen",
+                                 "127.0.0.1:0", "--threads", "2", "--durability", "normal"},
+        std::vector<std::string>{}, out, log);
+    static const std::string kListening = "listening on ";
+    const auto deadline = std::chrono::steady_clock::now() + kScreenLimit;
+    while (backend.process->running() && std::chrono::steady_clock::now() < deadline) {
+      const std::string line = read_text(out);
+      if (const auto end = line.find('\n'); end != std::string::npos) {
+        if (line.rfind(kListening, 0) == 0)
+          backend.url = "http://" + line.substr(kListening.size(), end - kListening.size());
+        break;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_FALSE(backend.url.empty()) << "nextcard-server did not start:\n"
+                                      << read_text(out) << read_text(log);
+    return backend;
+  }
+
+  // Stops the backend as its operator does, after its queued writes.
+  static void stop_backend(Backend& backend) {
+    backend.process->resume();
+    backend.process->signal(SIGINT);
+    const std::optional<Exit> exit = backend.process->wait_for(kRunLimit);
+    ASSERT_TRUE(exit.has_value()) << "nextcard-server did not stop";
+    EXPECT_FALSE(exit->signalled) << describe(*exit);
+    EXPECT_EQ(exit->code, 0) << describe(*exit);
+  }
+
+  // First starts of other players against the backend, side by side: each leaves a row on the
+  // boards, with a score of its own seed's run.
+  void seed_players(const Backend& backend, const std::vector<std::string>& names) {
+    const std::filesystem::path logs = scratch_.path() / "seeded";
+    std::filesystem::create_directories(logs);
+    std::vector<std::unique_ptr<ChildProcess>> runs;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      runs.push_back(std::make_unique<ChildProcess>(
+          headless_arguments(names[i], names[i], kSeed + 1 + static_cast<std::uint32_t>(i), backend.url),
+          headless_environment(), logs / (names[i] + ".out"), logs / (names[i] + ".err")));
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const std::optional<Exit> exit = runs[i]->wait_for(kRunLimit);
+      const std::string out = read_text(logs / (names[i] + ".out"));
+      EXPECT_TRUE(exit && !exit->signalled && exit->code == 0)
+          << names[i] << ": " << (exit ? describe(*exit) : "still running") << "\n"
+          << out << read_text(logs / (names[i] + ".err"));
+      EXPECT_NE(out.find("loading: first run, name " + names[i] + ","), std::string::npos) << out;
+    }
+  }
+
+  // A window run that the test plays to its end, against the backend.
+  std::unique_ptr<ChildProcess> start_played_game(const std::string& run, const std::string& player,
+                                                  const Backend& backend) {
+    std::filesystem::create_directories(scratch_.path() / run);
+    std::filesystem::create_directories(player_folder(player));
+    return std::make_unique<ChildProcess>(
+        std::vector<std::string>{NEXTCARD_GAME_PROGRAM, "--data-dir", player_folder(player).string(),
+                                 "--seed", std::to_string(kSeed), "--window-size",
+                                 std::to_string(kWindowWidth) + "x" + std::to_string(kWindowHeight),
+                                 "--backend", backend.url},
+        game_environment(), file(run, "out.txt"), file(run, "err.txt"));
+  }
+
+  // Leaves the game as a player does: Escape asks, Quit ends it; checks that it ended cleanly.
+  void quit_game(ChildProcess& game, const WindowGeometry& window, const std::string& run) {
+    key("Escape");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(
+        wait_for_screen(game, window,
+                        [](const Picture& screen) {
+                          return share(screen, inside(to_pixels(kQuitButton, screen)), button_red) > 0.5 &&
+                                 share(screen, inside(to_pixels(kStayButton, screen)), button_green) > 0.5;
+                        }))
+        << "Escape brought no quit confirmation\n"
+        << read_text(file(run, "err.txt"));
+    click(window, in_window(kQuitButton));
+    ASSERT_FALSE(HasFatalFailure());
+    check_clean_end(game.wait_for(kRunLimit), read_text(file(run, "err.txt")));
+  }
+
+  // Watches screens that stay only a few frames: the game is held while the test looks, however
+  // long a look takes, and let run for a few milliseconds between looks, so that nothing it
+  // shows for more than a few frames passes unlooked at. `look` sees every look and says when
+  // to stop. The game is left running. False when the game ended first (or hung).
+  template <typename Look>
+  bool watch_closely(ChildProcess& game, const WindowGeometry& window, Look look) {
+    const auto deadline = std::chrono::steady_clock::now() + kScreenLimit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      game.resume();
+      std::this_thread::sleep_for(5ms);
+      if (!game.hold()) return false;
+      if (look(display_->screen().cut(window.box))) {
+        game.resume();
+        return true;
+      }
+    }
+    game.resume();
+    return false;
+  }
+
   online_test::TempDir scratch_;
   std::unique_ptr<VirtualDisplay> display_;
+  int backends_ = 0;
 };
 
 // Checks that a button's rectangle from the dump is where a button is drawn: its face and
@@ -758,6 +972,247 @@ TEST_F(WindowTest, RefusedNamesKeepThePanelWithTheReasonUnderTheFieldOrInAPopupO
   EXPECT_GT(share(picture, inside(close->rect), white_text), 0.03) << "OK has no caption";
   EXPECT_GT(share(picture, to_pixels(kPopupMessage, picture), white_text), 0.02)
       << "the popup has no message";
+}
+
+// The flag a box shows: France's (blue, white and red), Germany's (black, red and gold), or
+// neither (no picture, the fallback, or another country's).
+enum class FlagShown { None, French, German };
+
+FlagShown flag_shown(const Picture& screen, const Box& flag) {
+  const Box face = inside(flag);
+  const double blue = share(screen, face, flag_blue);
+  const double white = share(screen, face, flag_white);
+  const double red = share(screen, face, flag_red);
+  const double black = share(screen, face, flag_black);
+  const double gold = share(screen, face, flag_gold);
+  if (blue > 0.15 && white > 0.15 && red > 0.15 && black + gold < 0.02) return FlagShown::French;
+  if (black > 0.15 && red > 0.15 && gold > 0.15 && blue + white < 0.02) return FlagShown::German;
+  return FlagShown::None;
+}
+
+// The flags of a board's first rows as letters, F, G or -, for the checks and their messages.
+std::string row_flags(const Picture& screen, int rows) {
+  std::string letters;
+  for (int i = 0; i < std::min(rows, kRowsInView); ++i) {
+    const FlagShown flag = flag_shown(screen, row_flag(screen, i));
+    letters += flag == FlagShown::French ? 'F' : flag == FlagShown::German ? 'G' : '-';
+  }
+  return letters;
+}
+
+// How much of a row's box a row covers, the own row's green or any other's face.
+double row_cover(const Picture& screen, int index) {
+  const Box face = inside(board_row(screen, index));
+  return share(screen, face, row_face) + share(screen, face, own_row_green);
+}
+
+// A board of `rows` rows from the top of the view: every row the view holds drawn, and nothing
+// under the last when it holds them all.
+bool board_of(const Picture& screen, int rows) {
+  for (int i = 0; i < std::min(rows, kRowsInView); ++i) {
+    if (row_cover(screen, i) < 0.6) return false;
+  }
+  return rows >= kRowsInView || row_cover(screen, rows) < 0.02;
+}
+
+int own_rows(const Picture& screen, int rows) {
+  int own = 0;
+  for (int i = 0; i < std::min(rows, kRowsInView); ++i)
+    own += share(screen, inside(board_row(screen, i)), own_row_green) > 0.5 ? 1 : 0;
+  return own;
+}
+
+// Whether `count` rows of the view from `first_now` on look as those from `first_before` on
+// looked in `before`: the same rows, moved by whole rows.
+bool same_rows(const Picture& before, int first_before, const Picture& now, int first_now, int count) {
+  for (int k = 0; k < count; ++k) {
+    const Picture was = before.cut(board_row(before, first_before + k));
+    const Picture is = now.cut(board_row(now, first_now + k));
+    if (was.width() != is.width() || was.height() != is.height()) return false;
+    if (changed(was, is, {0, 0, was.width(), was.height()}, 40) > 0.02) return false;
+  }
+  return true;
+}
+
+bool menu_up(const Picture& screen) {
+  return share(screen, inside(to_pixels(kPlayButton, screen)), button_green) > 0.5;
+}
+
+// The own country's board: its `rows` rows with the German flag, one of them the own row.
+bool own_board(const Picture& screen, int rows) {
+  return board_of(screen, rows) &&
+         row_flags(screen, rows) == std::string(static_cast<std::size_t>(rows), 'G') &&
+         own_rows(screen, rows) == 1;
+}
+
+bool pressable(const Picture& screen, const LogicalBox& board_button) {
+  return share(screen, inside(to_pixels(board_button, screen)), bright_blue) > 0.4;
+}
+
+TEST_F(WindowTest, BoardsShowFlaggedRowsThatScrollAndARowsFlagOpensThatCountrysBoard) {
+  // Nine players in France, then four in Germany beside the one whose window it is: the
+  // world's board has more rows than its view holds, the two countries' boards fewer.
+  constexpr int kFrench = 9;
+  constexpr int kGermans = 5;
+  Backend france = start_backend("FR");
+  ASSERT_FALSE(HasFailure());
+  seed_players(france, {"Paris01", "Paris02", "Paris03", "Paris04", "Paris05", "Paris06", "Paris07",
+                        "Paris08", "Paris09"});
+  stop_backend(france);
+  ASSERT_FALSE(HasFailure());
+  Backend germany = start_backend("DE");
+  ASSERT_FALSE(HasFailure());
+  seed_players(germany, {"Berlin01", "Berlin02", "Berlin03", "Berlin04"});
+  returning_player("player", germany.url);
+  ASSERT_FALSE(HasFailure());
+
+  const std::string run = "boards";
+  const std::unique_ptr<ChildProcess> game = start_played_game(run, "player", germany);
+  const std::optional<WindowGeometry> window = find_window();
+  ASSERT_TRUE(window.has_value());
+  ASSERT_EQ(window->box.w, kWindowWidth);
+  ASSERT_EQ(window->box.h, kWindowHeight);
+  const auto err = [&] { return read_text(file(run, "err.txt")); };
+  const auto shown = [&](const auto& what) { return wait_for_screen(*game, *window, what); };
+  const auto now = [&] { return display_->screen().cut(window->box); };
+  ASSERT_TRUE(shown(menu_up)) << "the menu never came on the screen\n" << err();
+
+  // The tab opens on the own country's board, which is the one its button would ask for.
+  click(*window, in_window(kBoardsTab));
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(shown([](const Picture& screen) { return own_board(screen, kGermans); }))
+      << "no board of " << kGermans << " rows with German flags and the own row green\n"
+      << err();
+  const Picture own = now();
+  EXPECT_TRUE(pressable(own, kWorldBoard)) << "World takes no press";
+  EXPECT_FALSE(pressable(own, kOwnCountryBoard)) << "the own country's button asks for the board shown";
+
+  // The world's: the view full of rows with French and German flags.
+  click(*window, in_window(kWorldBoard));
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(shown([](const Picture& screen) {
+    return board_of(screen, kRowsInView) && !pressable(screen, kWorldBoard);
+  })) << "no world board filling the view\n"
+      << err();
+  const Picture world = now();
+  const std::string flags = row_flags(world, kRowsInView);
+  EXPECT_EQ(flags.find('-'), std::string::npos) << "a row without its country's flag: " << flags;
+  EXPECT_NE(flags.find('F'), std::string::npos) << flags;
+  EXPECT_NE(flags.find('G'), std::string::npos) << flags;
+  EXPECT_TRUE(pressable(world, kOwnCountryBoard)) << "the own country's board cannot be asked for";
+
+  // The row cut by the view's bottom edge is drawn only inside the view.
+  EXPECT_LT(share(world, to_pixels(kUnderRows, world), row_face), 0.01) << "a row drawn out of its view";
+
+  // A notch of the wheel moves the rows up by one.
+  const Box row_points = in_row(kFirstRow, 5, kWindowWidth, kWindowHeight);
+  const auto one_down = [&](const Picture& screen) {
+    return same_rows(world, 1, screen, 0, kRowsInView - 1) && !pressable(screen, kWorldBoard);
+  };
+  wheel_down(*window, row_points, 1);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(shown(one_down)) << "a notch of the wheel did not move the world's rows up by one";
+  EXPECT_LT(share(now(), to_pixels(kUnderRows, world), row_face), 0.01) << "a row drawn out of its view";
+
+  // A drag down by a row brings the first row back. It begins on a flag, which moves along
+  // under the pointer, and presses nothing: a notch later the world's board is still there.
+  const int row_pixels =
+      static_cast<int>(std::lround(kRowPitch * frontend::Layout(kWindowWidth, kWindowHeight).scale()));
+  drag(*window, in_row(kFirstRowFlag, 2, kWindowWidth, kWindowHeight), row_pixels);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(shown([&](const Picture& screen) { return same_rows(world, 0, screen, 0, kRowsInView); }))
+      << "a drag down by a row did not bring the first row back";
+  wheel_down(*window, row_points, 1);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(shown(one_down)) << "the world's board went after a drag that began on a flag\n" << err();
+
+  // A French row's flag opens France's board: French rows from the first on, and both buttons
+  // to go back.
+  const std::string flags_now = row_flags(now(), kRowsInView);
+  const auto french = flags_now.find('F');
+  ASSERT_NE(french, std::string::npos) << flags_now;
+  click(*window, in_row(kFirstRowFlag, static_cast<int>(french), kWindowWidth, kWindowHeight));
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(shown([](const Picture& screen) {
+    return board_of(screen, kFrench) && row_flags(screen, kFrench) == std::string(kFrench, 'F');
+  })) << "no board of "
+      << kFrench << " French rows after a press on a French flag\n"
+      << err();
+  const Picture france_board = now();
+  EXPECT_EQ(own_rows(france_board, kFrench), 0);
+  EXPECT_TRUE(pressable(france_board, kWorldBoard)) << "World takes no press";
+  EXPECT_TRUE(pressable(france_board, kOwnCountryBoard)) << "the own country's board cannot be asked for";
+
+  click(*window, in_window(kOwnCountryBoard));
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_TRUE(shown([](const Picture& screen) {
+    return own_board(screen, kGermans) && !pressable(screen, kOwnCountryBoard);
+  })) << "the own country's button did not bring its board back\n"
+      << err();
+  quit_game(*game, *window, run);
+}
+
+TEST_F(WindowTest, LogOutFillsItsBarThenTheLoadingSceneSignsTheSamePlayerBackIn) {
+  Backend backend = start_backend("DE");
+  ASSERT_FALSE(HasFailure());
+  returning_player("player", backend.url);
+  ASSERT_FALSE(HasFailure());
+
+  const std::string run = "logout";
+  const std::unique_ptr<ChildProcess> game = start_played_game(run, "player", backend);
+  const std::optional<WindowGeometry> window = find_window();
+  ASSERT_TRUE(window.has_value());
+  ASSERT_EQ(window->box.w, kWindowWidth);
+  ASSERT_EQ(window->box.h, kWindowHeight);
+  const auto err = [&] { return read_text(file(run, "err.txt")); };
+  const auto shown = [&](const auto& what) { return wait_for_screen(*game, *window, what); };
+  const auto profile_filled = [](const Picture& screen) {
+    return share(screen, inside(to_pixels(kProfileName, screen)), gold_text) > 0.03 &&
+           flag_shown(screen, to_pixels(kProfileFlag, screen)) == FlagShown::German;
+  };
+  ASSERT_TRUE(shown(menu_up)) << "the menu never came on the screen\n" << err();
+  click(*window, in_window(kProfileTab));
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(shown(profile_filled)) << "the profile never showed a name and the German flag\n" << err();
+  const Picture profile = display_->screen().cut(window->box);
+
+  // The overlay stays a third of a second, so the game is watched closely from the press on.
+  // The backend holds its answers meanwhile, so the loading scene waits for its login until
+  // the look that sees it (the game waits ten seconds for an answer).
+  ASSERT_TRUE(backend.process->hold());
+  ASSERT_TRUE(game->hold());
+  click(*window, in_window(kLogOutButton));
+  ASSERT_FALSE(HasFatalFailure());
+  std::vector<double> fills;
+  const bool loading = watch_closely(*game, *window, [&fills](const Picture& screen) {
+    const Box bar = inside(to_pixels(kLogOutBar, screen));
+    const bool overlay = share(screen, to_pixels(kLogOutWords, screen), gold_text) > 0.05 &&
+                         share(screen, bar, field_face) + share(screen, bar, button_green) > 0.8;
+    if (overlay) fills.push_back(share(screen, bar, button_green));
+    // No tab bar under the loading scene's tagline.
+    return share(screen, to_pixels(kProfileTab, screen), felt) > 0.8 &&
+           share(screen, to_pixels(kLoadingTagline, screen), white_text) > 0.02;
+  });
+  backend.process->resume();
+  ASSERT_TRUE(loading) << "no loading scene after the log-out\n" << err();
+  std::string seen;
+  for (const double fill : fills) seen += " " + std::to_string(fill);
+  ASSERT_FALSE(fills.empty()) << "the log-out overlay never showed";
+  EXPECT_TRUE(std::any_of(fills.begin(), fills.end(), [](double fill) { return fill > 0.05 && fill < 0.85; }))
+      << "the bar was never seen part full:" << seen;
+  EXPECT_GT(*std::max_element(fills.begin(), fills.end()), fills.front() + 0.2)
+      << "the bar did not fill:" << seen;
+
+  // The menu again, for the player who left it: no name asked, the same name and flag.
+  ASSERT_TRUE(shown(menu_up)) << "no menu after the loading scene\n" << err();
+  click(*window, in_window(kProfileTab));
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(shown(profile_filled)) << "the profile showed no name and flag after the log-out\n" << err();
+  const Picture again = display_->screen().cut(window->box);
+  for (const LogicalBox& box : {kProfileName, kProfileFlag})
+    EXPECT_LT(changed(profile, again, to_pixels(box, again), 40), 0.01)
+        << "another profile after the log-out";
+  quit_game(*game, *window, run);
 }
 
 }  // namespace
