@@ -390,11 +390,19 @@ TEST_F(MenuSceneTest, ABestWhosePostFailedInARunReachesTheBackendWhenTheMenuOpen
   engine_->preferences().set_int("HighScore", 7);
   component<Score>(scenes::game_objects::kScore).SubmitScore(7);
   ASSERT_TRUE(step_until([this] { return !popups().empty(); })) << log_text();
+  const auto posted_lines = [this] {
+    const auto entries = engine_->log().entries();
+    return std::count_if(entries.begin(), entries.end(), [](const engine::MemoryLog::Entry& entry) {
+      return entry.text == "Successfully submitted high score";
+    });
+  };
+  const auto answered_before = posted_lines();
   engine_->scenes().load(scenes::kMenuScene);
   const std::size_t posted = backend_->posts.size();
-  ASSERT_TRUE(step_until([&] { return backend_->posts.size() > posted; }));
+  // Answered: the server has applied it before the board below is read.
+  ASSERT_TRUE(
+      step_until([&] { return backend_->posts.size() > posted && posted_lines() > answered_before; }));
   EXPECT_EQ(backend_->posts.back(), "HighScore=7 HighScore1=0 HighScore2=0 HighScore3=7 Germany=7");
-  settled();
   // The seeded player reads the world board: the player stands above it with 7.
   server_testing::TestClient client(base_url());
   const auto board = server_testing::call(
