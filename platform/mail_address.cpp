@@ -1,8 +1,8 @@
 // RFC 5322 mailbox reading in two layers: a lexer that cuts the text into the grammar's tokens
-// (CFWS runs, dot-atom text, quoted strings, domain literals and the specials "<", ">", "@"),
+// (CFWS runs, dot-atom text, quoted strings, domain literals and the delimiters "<", ">", "@"),
 // checking everything inside a token, and a parser that checks the order of the tokens. Each
 // character is looked at a bounded number of times per pass and there are at most two passes
-// (addr-spec, then name-addr), so time is linear; comments nest by a counter, not by recursion.
+// (bare-address, then name-addr), so time is linear; comments nest by a counter, not by recursion.
 #include "platform/mail_address.hpp"
 
 #include <cstddef>
@@ -220,10 +220,10 @@ class Parser {
  public:
   explicit Parser(std::string_view text) : text_(text), lexer_(text) { advance(); }
 
-  // [CFWS] addr-spec, the whole text.
-  std::optional<MailAddress> addr_spec_form() {
+  // [CFWS] bare-address, the whole text.
+  std::optional<MailAddress> bare_address_form() {
     MailAddress result;
-    if (!skip_cfws(1) || !addr_spec(result.address) || token_.kind != Kind::kEnd) return std::nullopt;
+    if (!skip_cfws(1) || !bare_address(result.address) || token_.kind != Kind::kEnd) return std::nullopt;
     return result;
   }
 
@@ -248,7 +248,7 @@ class Parser {
     }
     if (token_.kind != Kind::kLess) return std::nullopt;
     advance();
-    if (!skip_cfws(1) || !addr_spec(result.address) || token_.kind != Kind::kGreater) return std::nullopt;
+    if (!skip_cfws(1) || !bare_address(result.address) || token_.kind != Kind::kGreater) return std::nullopt;
     advance();
     if (!skip_cfws(1) || token_.kind != Kind::kEnd) return std::nullopt;
     return result;
@@ -273,7 +273,7 @@ class Parser {
 
   // local-part "@" domain, each side with its own [CFWS] (the local part's leading one is the
   // caller's), appended to out without the CFWS.
-  bool addr_spec(std::string& out) {
+  bool bare_address(std::string& out) {
     if (token_.kind == Kind::kQuoted || (token_.kind == Kind::kText && is_dot_atom_text(token_text()))) {
       append_unfolded(out, token_text());
     } else {
@@ -298,7 +298,7 @@ class Parser {
 
 std::optional<MailAddress> parse_mailbox(std::string_view text) {
   // The two forms never both match: only a name-addr holds "<".
-  if (auto bare = Parser(text).addr_spec_form()) return bare;
+  if (auto bare = Parser(text).bare_address_form()) return bare;
   return Parser(text).name_addr_form();
 }
 

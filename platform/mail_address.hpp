@@ -2,11 +2,11 @@
 // function with no state and no allocation beyond the result.
 //
 // Accepted, as RFC 5322 sections 3.2 and 3.4 define them:
-//   mailbox        = name-addr / addr-spec
+//   mailbox        = name-addr / bare-address
 //   name-addr      = [display-name] angle-addr
-//   angle-addr     = [CFWS] "<" addr-spec ">" [CFWS]
+//   angle-addr     = [CFWS] "<" bare-address ">" [CFWS]
 //   display-name   = phrase, phrase = 1*word, word = atom / quoted-string
-//   addr-spec      = local-part "@" domain
+//   bare-address   = local-part "@" domain
 //   local-part     = dot-atom / quoted-string
 //   domain         = dot-atom / domain-literal
 //   dot-atom       = [CFWS] 1*atext *("." 1*atext) [CFWS]
@@ -48,11 +48,11 @@
 namespace platform {
 
 struct MailAddress {
-  // The addr-spec: local-part "@" domain, with every CFWS and FWS outside quoted strings and
+  // The bare-address: local-part "@" domain, with every CFWS and FWS outside quoted strings and
   // domain literals removed. A quoted local part keeps its quotes and quoted-pairs as written and a
   // domain literal its brackets; folds inside them are unfolded (their CRLF dropped, the WSP kept).
   std::string address;
-  // The name-addr's display-name, empty for a bare addr-spec or an angle-addr without one: its
+  // The name-addr's display-name, empty for a bare bare-address or an angle-addr without one: its
   // words in order, comments dropped, each run of CFWS between two words folded into one space;
   // a quoted word gives its content without the quotes, quoted-pairs read as the character they
   // quote, folds unfolded.
@@ -61,7 +61,7 @@ struct MailAddress {
   bool operator==(const MailAddress&) const = default;
 };
 
-// A mailbox: an addr-spec, or a name-addr (optional display-name, then "<" addr-spec ">"), each
+// A mailbox: an bare-address, or a name-addr (optional display-name, then "<" bare-address ">"), each
 // with CFWS where the grammar allows it (before and after). Nothing when the text is not one.
 // Time is linear in text.size(); nothing outside the view is read.
 std::optional<MailAddress> parse_mailbox(std::string_view text);

@@ -40,7 +40,7 @@ TEST_P(MailboxAccepted, GivesTheAddressWithoutCfwsAndTheFoldedName) {
   ASSERT_TRUE(parsed.has_value());
   EXPECT_EQ(parsed->address, c.address);
   EXPECT_EQ(parsed->display_name, c.display_name);
-  // The address alone is an addr-spec again, bare and between angle brackets.
+  // The address alone is an bare-address again, bare and between angle brackets.
   EXPECT_EQ(parse_exact(c.address), (platform::MailAddress{c.address, ""}));
   EXPECT_EQ(parse_exact("<" + c.address + ">"), (platform::MailAddress{c.address, ""}));
 }
@@ -48,7 +48,7 @@ TEST_P(MailboxAccepted, GivesTheAddressWithoutCfwsAndTheFoldedName) {
 INSTANTIATE_TEST_SUITE_P(
     Table, MailboxAccepted,
     ::testing::Values(
-        // Bare addr-specs with dot-atoms on both sides.
+        // Bare bare addresses with dot-atoms on both sides.
         AcceptCase{"Plain", "jane@example.com", "jane@example.com", ""},
         AcceptCase{"DotsInside", "john.q.public@mail.example.com", "john.q.public@mail.example.com", ""},
         AcceptCase{"EveryAtextSymbol", "!#$%&'*+-/=?^_`{|}~@example.com", "!#$%&'*+-/=?^_`{|}~@example.com",
@@ -60,8 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptCase{"QuotedWithSpace", R"("john doe"@example.com)", R"("john doe"@example.com)", ""},
         AcceptCase{"QuotedPairs", R"("john\"doe\\"@example.com)", R"("john\"doe\\"@example.com)", ""},
         AcceptCase{"QuotedPairOfBlank", "\"a\\ b\\\tc\"@example.com", "\"a\\ b\\\tc\"@example.com", ""},
-        AcceptCase{"QuotedSpecials", R"("a@b<c>(d),;:[].."@example.com)", R"("a@b<c>(d),;:[].."@example.com)",
-                   ""},
+        AcceptCase{"QuotedDelimiters", R"("a@b<c>(d),;:[].."@example.com)",
+                   R"("a@b<c>(d),;:[].."@example.com)", ""},
         AcceptCase{"EmptyQuoted", R"(""@example.com)", R"(""@example.com)", ""},
         AcceptCase{"QuotedWithBlanksAround", R"(  " john "  @example.com)", R"(" john "@example.com)", ""},
         AcceptCase{"FoldInsideQuotes", "\"john\r\n doe\"@example.com", "\"john doe\"@example.com", ""},
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptCase{"CommentsBackToBack", "(a)(b) (c)jane@example.com", "jane@example.com", ""},
         AcceptCase{"NestedComments", "jane@example.com (one (two (three)) four)", "jane@example.com", ""},
         AcceptCase{"QuotedPairsInComment", R"(jane(\(\)\\)@example.com)", "jane@example.com", ""},
-        AcceptCase{"SpecialsInComment", "jane@example.com (\"<@>\" [x], y; z:)", "jane@example.com", ""},
+        AcceptCase{"DelimitersInComment", "jane@example.com (\"<@>\" [x], y; z:)", "jane@example.com", ""},
         AcceptCase{"EmptyComment", "jane@example.com ()", "jane@example.com", ""},
         // Folding: CRLF followed by WSP, one per FWS.
         AcceptCase{"FoldBefore", "\r\n jane@example.com", "jane@example.com", ""},
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefuseCase{"ObsFwsInAngle", "<\r\n \r\n jane@example.com>"},
         RefuseCase{"ThreeFoldsBetweenWords", "Jane \r\n \r\n \r\n Doe <jane@example.com>"},
         RefuseCase{"TwoRunsOfTwoFoldsBetweenWords", "Jane \r\n \r\n (c) \r\n \r\n Doe <jane@example.com>"},
-        // A local part is one dot-atom or one quoted string; no bare specials or blanks.
+        // A local part is one dot-atom or one quoted string; no bare delimiters or blanks.
         RefuseCase{"BlankInLocalPart", "jane doe@example.com"},
         RefuseCase{"BlankInDomain", "jane@exam ple.com"},
         RefuseCase{"QuotedThenAtom", R"("jane"doe@example.com)"},
