@@ -47,7 +47,7 @@ void add_login_panel(platform::Object& canvas, AuthenticationUIHandler& forms) {
       panel, std::string(names::kLoginButton), 190.0F, -330.0F, 420.0F, 160.0F, "Log in",
       [&forms] { forms.LoginButtonClick(); }, "ui/button/green");
   button(
-      panel, std::string(names::kToRegister), -230.0F, -330.0F, 380.0F, 160.0F, "New account",
+      panel, std::string(names::kToRegister), -230.0F, -330.0F, 380.0F, 160.0F, "Sign up",
       [&forms] { forms.StartRegisterMenu(); }, "ui/button/blue");
   forms.loginPanel = &panel;
 }
@@ -55,7 +55,7 @@ void add_login_panel(platform::Object& canvas, AuthenticationUIHandler& forms) {
 void add_register_panel(platform::Object& canvas, AuthenticationUIHandler& forms) {
   platform::Object& panel = place(canvas, std::string(names::kRegisterPanel), 0.0F, 200.0F);
   image(panel, "ui/panel", 960.0F, 1160.0F);
-  label(panel, "Title", 0.0F, 480.0F, "New account", 72.0F, kGold);
+  label(panel, "Title", 0.0F, 480.0F, "Sign up", 72.0F, kGold);
   forms.registerEmail = &field(panel, names::kRegisterEmail, 250.0F, "E-mail", "you@example.com", false);
   forms.registerUsername = &field(panel, names::kRegisterUsername, 20.0F, "User name",
                                   "At least 4 characters", false, online::kMaxDisplayNameUnits);
@@ -81,7 +81,7 @@ void add_outside_sign_in(platform::Object& canvas, AuthenticationUIHandler& form
   forms.registerUsernameGoogle->on_submit.push_back(
       [&forms](const std::string&) { forms.IsUsernameValidGoogle(); });
   button(
-      section, std::string(names::kOutsideNameConfirm), 0.0F, -270.0F, 420.0F, 140.0F, "Use this name",
+      section, std::string(names::kOutsideNameConfirm), 0.0F, -270.0F, 520.0F, 140.0F, "Use this name",
       [&forms] { forms.IsUsernameValidGoogle(); }, "ui/button/green");
 }
 
