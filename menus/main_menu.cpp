@@ -191,35 +191,18 @@ void MainMenu::IsUsernameValidGoogle() {
 
 void MainMenu::AfterGoogleRegisterDisplayNameSetup(const std::string& name) {
   platform::log().info("new username recived in login  " + name);
-  const int registration = ++registration_;
-  nameSaved_ = false;
-  profileRead_ = false;
-  const auto current = [this, registration] { return registration == registration_; };
-  platform::backend().GetPlayerProfile(online::StoredPlayerProfile(),
-                                       guarded([this, current](const wire::GetPlayerProfileResult& result) {
-                                         if (current()) OnGetPlayerProfileSuccessCallback(result);
-                                       }),
-                                       guarded([this, current](const platform::BackendError& failure) {
-                                         if (current()) OnGetPlayerProfileFailureCallback(failure);
-                                       }));
-  // The name is stored once the backend has taken it, so a refused name never looks accepted.
-  platform::backend().UpdateUserTitleDisplayName(
-      online::DisplayNameRequest(name),
-      guarded([this, current, name](const wire::UpdateUserTitleDisplayNameResult&) {
-        if (current()) OnDisplayNameUpdateSuccess(name);
-      }),
-      guarded([this, current](const platform::BackendError& failure) {
-        if (current()) OnDisplayNameUpdateFailure(failure);
-      }));
+  registration_.send(
+      *this, online::StoredPlayerProfile(), name,
+      {[this](const wire::GetPlayerProfileResult& result) { OnGetPlayerProfileSuccessCallback(result); },
+       [this](const platform::BackendError& failure) { OnGetPlayerProfileFailureCallback(failure); },
+       [this](const std::string& saved) { OnDisplayNameUpdateSuccess(saved); },
+       [this](const platform::BackendError& failure) { OnDisplayNameUpdateFailure(failure); }});
 }
 
 void MainMenu::OnDisplayNameUpdateSuccess(const std::string& name) {
   platform::log().info("Name Saved");
-  platform::Preferences& preferences = platform::preferences();
-  preferences.set_string(online::keys::kUsername, name);
-  preferences.set_string(online::keys::kDisplayName, name);
+  registration_.name_saved(name);
   if (username != nullptr) username->text = name;
-  nameSaved_ = true;
   PostWhenRegistered();
 }
 
@@ -227,24 +210,12 @@ void MainMenu::OnDisplayNameUpdateFailure(const platform::BackendError& failure)
   platform::log().error(failure.Report);
   EventBroker::CallNetProblemMessage(failure.Report);
   // The entry stays open for another try; this try's profile read leads nowhere now.
-  ++registration_;
+  registration_.drop();
   SetActive(panelBlock, false);
 }
 
 void MainMenu::OnGetPlayerProfileSuccessCallback(const wire::GetPlayerProfileResult& result) {
-  platform::Preferences& preferences = platform::preferences();
-  const wire::PlayerProfile& profile = result.player_profile;
-  // A read that overtook the name update carries the name from before it; the saved name wins.
-  if (!nameSaved_ && profile.display_name && !profile.display_name->empty())
-    preferences.set_string(online::keys::kUsername, *profile.display_name);
-  if (profile.locations) {
-    for (const wire::Location& location : *profile.locations) {
-      preferences.set_string(online::keys::kCountryCode, location.country_code);
-      if (const std::string* name = Country::countryCodesMapping.find(location.country_code))
-        preferences.set_string(online::keys::kCountry, *name);
-    }
-  }
-  profileRead_ = true;
+  registration_.profile_read(result.player_profile);
   PostWhenRegistered();
 }
 
@@ -254,9 +225,7 @@ void MainMenu::OnGetPlayerProfileFailureCallback(const platform::BackendError& f
 }
 
 void MainMenu::PostWhenRegistered() {
-  if (!nameSaved_ || !profileRead_) return;
-  nameSaved_ = false;
-  profileRead_ = false;
+  if (!registration_.take_complete()) return;
   // The name is taken: the entry's work is done.
   SetActive(googlePanel, false);
   SubmitScore(0);

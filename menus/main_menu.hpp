@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "online/name_registration.hpp"
 #include "platform/backend.hpp"
 #include "platform/call_table.hpp"
 #include "platform/component.hpp"
@@ -76,8 +77,5 @@ class MainMenu : public platform::Component {
   platform::Object* sfxOff = nullptr;
   platform::Object* sfxOn = nullptr;
 
-  // Each confirmed name starts a new registration; answers of an earlier one are ignored.
-  int registration_ = 0;
-  bool nameSaved_ = false;
-  bool profileRead_ = false;
+  online::NameRegistration registration_;
 };

@@ -1,9 +1,10 @@
 #include "online/loading_screen.hpp"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <string_view>
 
-#include "countries/country.hpp"
 #include "events/event_broker.hpp"
 #include "online/failure_report.hpp"
 #include "online/preference_keys.hpp"
@@ -55,7 +56,7 @@ void loadingscreen::ShowStatus(const std::string& text, bool retry) {
 
 void loadingscreen::CheckLogin() {
   // A new login supersedes a registration still waiting for its answers.
-  ++registration_;
+  registration_.drop();
   ShowStatus(std::string(kConnectingText), false);
   platform::backend().LoginWithCustomID(
       online::LoginRequest(online::kTitleId, platform::device().unique_identifier()),
@@ -128,34 +129,17 @@ void loadingscreen::UsernameOk(const std::string& username) {
   log.info(resultRegister ? resultRegister->play_fab_id : std::string());
   log.info(platform::backend().IsClientLoggedIn() ? "True" : "False");
 
-  const int registration = ++registration_;
-  nameSaved_ = false;
-  profileRead_ = false;
-  const auto current = [this, registration] { return registration == registration_; };
-  platform::backend().GetPlayerProfile(online::OwnProfileAfterNaming(),
-                                       guarded([this, current](const wire::GetPlayerProfileResult& profile) {
-                                         if (current()) OnGetPlayerProfileSuccessCallback(profile);
-                                       }),
-                                       guarded([this, current](const platform::BackendError& failure) {
-                                         if (current()) OnGetPlayerProfileFailureCallback(failure);
-                                       }));
-  // The name is stored once the backend has taken it, so a refused name never looks accepted.
-  platform::backend().UpdateUserTitleDisplayName(
-      online::DisplayNameRequest(username),
-      guarded([this, current, username](const wire::UpdateUserTitleDisplayNameResult&) {
-        if (current()) OnDisplayNameUpdateSuccess(username);
-      }),
-      guarded([this, current](const platform::BackendError& failure) {
-        if (current()) OnDisplayNameUpdateFailure(failure);
-      }));
+  registration_.send(
+      *this, online::OwnProfileAfterNaming(), username,
+      {[this](const wire::GetPlayerProfileResult& profile) { OnGetPlayerProfileSuccessCallback(profile); },
+       [this](const platform::BackendError& failure) { OnGetPlayerProfileFailureCallback(failure); },
+       [this](const std::string& name) { OnDisplayNameUpdateSuccess(name); },
+       [this](const platform::BackendError& failure) { OnDisplayNameUpdateFailure(failure); }});
 }
 
 void loadingscreen::OnDisplayNameUpdateSuccess(const std::string& username) {
   platform::log().info("Name Saved");
-  platform::Preferences& preferences = platform::preferences();
-  preferences.set_string(online::keys::kUsername, username);
-  preferences.set_string(online::keys::kDisplayName, username);
-  nameSaved_ = true;
+  registration_.name_saved(username);
   PostFirstScoresWhenReady();
 }
 
@@ -163,28 +147,14 @@ void loadingscreen::OnDisplayNameUpdateFailure(const platform::BackendError& fai
   platform::log().error(failure.Report);
   EventBroker::CallNetProblemMessage(failure.Report);
   // Back to the name entry; the profile read of this try no longer leads anywhere.
-  ++registration_;
+  registration_.drop();
   SetActive(loadingPanel, false);
   SetActive(displayNamePanel, true);
 }
 
 void loadingscreen::OnGetPlayerProfileSuccessCallback(const wire::GetPlayerProfileResult& result) {
-  platform::Preferences& preferences = platform::preferences();
-  const wire::PlayerProfile& profile = result.player_profile;
-  // A read that overtook the name update carries the name from before it; the saved name wins.
-  if (!nameSaved_ && profile.display_name && !profile.display_name->empty())
-    preferences.set_string(online::keys::kUsername, *profile.display_name);
-  if (profile.locations) {
-    for (const wire::Location& location : *profile.locations) {
-      preferences.set_string(online::keys::kCountryCode, location.country_code);
-      // A code missing from the table names no country: "Country" stays as it was.
-      if (const std::string* name = Country::countryCodesMapping.find(location.country_code)) {
-        countryName = *name;
-        preferences.set_string(online::keys::kCountry, countryName);
-      }
-    }
-  }
-  profileRead_ = true;
+  if (std::string found = registration_.profile_read(result.player_profile); !found.empty())
+    countryName = std::move(found);
   PostFirstScoresWhenReady();
 }
 
@@ -194,9 +164,7 @@ void loadingscreen::OnGetPlayerProfileFailureCallback(const platform::BackendErr
 }
 
 void loadingscreen::PostFirstScoresWhenReady() {
-  if (!nameSaved_ || !profileRead_) return;
-  nameSaved_ = false;
-  profileRead_ = false;
+  if (!registration_.take_complete()) return;
   SubmitScore(0);
   // The country statistic can only be posted under a country of the table.
   countryPosted_ = !countryName.empty();

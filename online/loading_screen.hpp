@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "online/name_registration.hpp"
 #include "platform/backend.hpp"
 #include "platform/component.hpp"
 #include "platform/object.hpp"
@@ -60,9 +61,6 @@ class loadingscreen : public platform::Component {
   void FirstScoresAnswered();
 
   bool listening_ = false;
-  // Each confirmed name starts a new registration; answers of an earlier one are ignored.
-  int registration_ = 0;
-  bool nameSaved_ = false;
-  bool profileRead_ = false;
+  online::NameRegistration registration_;
   bool countryPosted_ = false;
 };
