@@ -1,5 +1,7 @@
 #include "scenes/layout.hpp"
 
+#include "online/display_name_rule.hpp"
+
 namespace scenes {
 
 platform::Object& place(platform::Object& parent, std::string name, float x, float y) {
@@ -44,6 +46,17 @@ platform::Button& button(platform::Object& parent, std::string name, float x, fl
   press.on_click.push_back(std::move(on_press));
   if (!caption.empty()) label(object, "Caption", 0.0F, 0.0F, caption, height * 0.32F);
   return press;
+}
+
+platform::TextInput& name_field(platform::Object& parent, std::string name, float x, float y,
+                                std::function<void()> on_confirm) {
+  platform::Object& field = place(parent, std::move(name), x, y);
+  image(field, "ui/field", 820.0F, 160.0F);
+  auto& input = field.add<platform::TextInput>();
+  input.placeholder = "Your name";
+  input.character_limit = online::kMaxDisplayNameUnits;
+  input.on_submit.push_back([on_confirm = std::move(on_confirm)](const std::string&) { on_confirm(); });
+  return input;
 }
 
 platform::MeshRenderer& card_mesh(platform::Object& object, const std::string& mesh,

@@ -26,6 +26,10 @@ platform::Label& label(platform::Object& parent, std::string name, float x, floa
 platform::Button& button(platform::Object& parent, std::string name, float x, float y, float width,
                          float height, const std::string& caption, std::function<void()> on_press,
                          const std::string& sprite = "ui/button");
+// A display-name field: the field picture, a text input limited as the server limits names, and
+// Enter running `on_confirm` as the confirm control does.
+platform::TextInput& name_field(platform::Object& parent, std::string name, float x, float y,
+                                std::function<void()> on_confirm);
 // A card or joker mesh whose second material shows `face` ("_BaseMap" and "_EmissionMap").
 platform::MeshRenderer& card_mesh(platform::Object& object, const std::string& mesh, const std::string& face);
 // A full-screen panel (inactive when `shown` is false).

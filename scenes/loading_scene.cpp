@@ -4,7 +4,6 @@
 
 #include "cardtable/rotator.hpp"
 #include "engine/scene_loader.hpp"
-#include "online/display_name_rule.hpp"
 #include "online/loading_screen.hpp"
 #include "online/loading_screen_ui_handler.hpp"
 #include "online/network_status.hpp"
@@ -35,8 +34,9 @@ void add_logo(platform::Object& canvas) {
     float y;
     float degrees;
   };
-  for (const Fanned& card : {Fanned{"card/QD", -190.0F, -30.0F, 14.0F}, Fanned{"card/AS", 190.0F, -30.0F, -14.0F},
-                             Fanned{"card/KH", 0.0F, 10.0F, 0.0F}}) {
+  for (const Fanned& card :
+       {Fanned{"card/QD", -190.0F, -30.0F, 14.0F}, Fanned{"card/AS", 190.0F, -30.0F, -14.0F},
+        Fanned{"card/KH", 0.0F, 10.0F, 0.0F}}) {
     platform::Object& object = place(logo, std::string("Fan") + card.face, card.x, card.y);
     object.set_local_rotation(card.degrees);
     area(object, 330.0F, 470.0F);
@@ -54,8 +54,9 @@ void add_loading_panel(platform::Object& canvas, loadingscreen& screen) {
   card_mesh(spinner, "card", "card/back");
   spinner.add<rotator>().speed = -160.0F;
   screen.statusText = &label(panel, std::string(loading_objects::kStatus), 0.0F, -180.0F, "", 56.0F);
-  platform::Button& retry = button(panel, std::string(loading_objects::kRetry), 0.0F, -420.0F, 560.0F, 180.0F,
-                                   "Try again", [&screen] { screen.tryLogin(); }, "ui/button/green");
+  platform::Button& retry = button(
+      panel, std::string(loading_objects::kRetry), 0.0F, -420.0F, 560.0F, 180.0F, "Try again",
+      [&screen] { screen.tryLogin(); }, "ui/button/green");
   retry.object().set_active(false);
   screen.retryControl = &retry.object();
   screen.loadingPanel = &panel;
@@ -67,23 +68,21 @@ void add_display_name_panel(platform::Object& canvas, loadingscreen& screen, Loa
   label(panel, "Title", 0.0F, 395.0F, "Choose your name", 68.0F, kGold);
   // Narrow enough to break into two even lines at every window size, rather than leave the
   // last few characters alone on a second line where the font's metrics differ.
-  narrow(label(panel, "Hint", 0.0F, 280.0F, "At least 4 characters, without blanks, '-' or '_'", 42.0F, kSoft),
-         640.0F);
+  narrow(
+      label(panel, "Hint", 0.0F, 280.0F, "At least 4 characters, without blanks, '-' or '_'", 42.0F, kSoft),
+      640.0F);
 
-  platform::Object& field = place(panel, std::string(loading_objects::kNameField), 0.0F, 110.0F);
-  image(field, "ui/field", 820.0F, 160.0F);
-  auto& input = field.add<platform::TextInput>();
-  input.placeholder = "Your name";
-  input.character_limit = online::kMaxDisplayNameUnits;
-  input.on_submit.push_back([&ui](const std::string&) { ui.IsUsernameValid(); });
-  ui.registerUsernameGoogle = &input;
+  ui.registerUsernameGoogle = &name_field(panel, std::string(loading_objects::kNameField), 0.0F, 110.0F,
+                                          [&ui] { ui.IsUsernameValid(); });
 
-  platform::Label& error = label(panel, std::string(loading_objects::kErrorText), 0.0F, -60.0F, "", 40.0F, kWarning);
+  platform::Label& error =
+      label(panel, std::string(loading_objects::kErrorText), 0.0F, -60.0F, "", 40.0F, kWarning);
   narrow(error, 880.0F);
   ui.errorText = &error;
 
-  button(panel, std::string(loading_objects::kConfirm), 0.0F, -300.0F, 560.0F, 180.0F, "Confirm",
-         [&ui] { ui.IsUsernameValid(); }, "ui/button/green");
+  button(
+      panel, std::string(loading_objects::kConfirm), 0.0F, -300.0F, 560.0F, 180.0F, "Confirm",
+      [&ui] { ui.IsUsernameValid(); }, "ui/button/green");
   panel.set_active(false);
   screen.displayNamePanel = &panel;
 }

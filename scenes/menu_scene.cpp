@@ -10,7 +10,6 @@
 #include "menus/leader_board.hpp"
 #include "menus/main_menu.hpp"
 #include "menus/menu_tabs.hpp"
-#include "online/display_name_rule.hpp"
 #include "online/log_out.hpp"
 #include "platform/animation.hpp"
 #include "platform/services.hpp"
@@ -283,12 +282,8 @@ void build_menu_scene(engine::SceneBuilder& scene) {
   // Two even lines at every window size, as on the loading scene's panel.
   narrow(label(card, "Hint", 0.0F, 205.0F, "At least 4 characters, without blanks, '-' or '_'", 46.0F, kSoft),
          700.0F);
-  platform::Object& field = place(card, std::string(names::kNameField), 0.0F, 40.0F);
-  image(field, "ui/field", 820.0F, 160.0F);
-  auto& input = field.add<platform::TextInput>();
-  input.placeholder = "Your name";
-  input.character_limit = online::kMaxDisplayNameUnits;
-  input.on_submit.push_back([&menu](const std::string&) { menu.IsUsernameValidGoogle(); });
+  platform::TextInput& input = name_field(card, std::string(names::kNameField), 0.0F, 40.0F,
+                                          [&menu] { menu.IsUsernameValidGoogle(); });
   button(
       card, std::string(names::kNameConfirm), 160.0F, -250.0F, 400.0F, 170.0F, "Confirm",
       [&menu] { menu.IsUsernameValidGoogle(); }, "ui/button/green");
