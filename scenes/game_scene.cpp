@@ -9,8 +9,6 @@
 #include "cardtable/card_deck.hpp"
 #include "cardtable/effect_destroyer.hpp"
 #include "cardtable/game_menu.hpp"
-#include "cardtable/joker.hpp"
-#include "cardtable/joker_panel.hpp"
 #include "cardtable/play_buttons.hpp"
 #include "cardtable/rotator.hpp"
 #include "cardtable/score.hpp"
@@ -20,6 +18,8 @@
 #include "platform/component.hpp"
 #include "platform/renderers.hpp"
 #include "scenes/card_assets.hpp"
+#include "scenes/game_clips.hpp"
+#include "scenes/joker_offer.hpp"
 #include "scenes/layout.hpp"
 #include "scenes/network_popup.hpp"
 #include "scenes/scene_sounds.hpp"
@@ -27,150 +27,10 @@
 namespace scenes {
 namespace {
 
-using platform::Condition;
-using Kind = platform::Condition::Kind;
-
 constexpr platform::Color kGold{1.0F, 0.85F, 0.3F, 1.0F};
 constexpr platform::Color kDim{0.0F, 0.0F, 0.0F, 0.6F};
 
-// Clip lengths and the moments the animations call the components; the front end draws each
-// clip from its name, so only the timing lives here.
-namespace timing {
-constexpr float kDeal = 0.6F;        // slides in and turns face up, then asks for its judgement
-constexpr float kOutcome = 0.45F;    // right or wrong
-constexpr float kToArchive = 0.45F;  // flies to the archive row
-constexpr float kDealJokers = 0.9F;
-constexpr float kCallCards = 0.3F;
-constexpr float kPanelEnd = 0.5F;
-constexpr float kJokerChosen = 0.8F;
-// An effect gives play back (kEffectStay - 0.1 s after it starts) by a call that dies with it,
-// and it dies at the end of "GoOut", which a pause or a joker deal may start at any moment.
-// "GoOut" is therefore longer than that by more than the longest frame (0.25 s), so play always
-// comes back before the effect is gone.
-constexpr float kEffectStay = 1.0F;
-constexpr float kEffectOut = 1.2F;
-static_assert(kEffectOut - 0.25F >= kEffectStay - 0.1F);
-// Nor does play come back while a card dealt during the effect is still on its way.
-static_assert(kEffectStay - 0.1F >= kDeal);
-}  // namespace timing
-
 constexpr platform::Vec3 kDeckPlace{0.0F, 250.0F, 0.0F};
-
-// Keeps the answer buttons hidden while a joker offer waits for its joker. A goal met on a
-// fifth point starts a celebration right after the offer, and the celebration gives play back
-// (EnableButtons 0) by its own scheduled call while the offer is still open; the offer ends only
-// with the chosen joker's EnableButtons (-1 or a shield count). Subscribed after the answer
-// buttons, so in the same raise it hides again what they have just shown.
-class OfferHold : public platform::Component {
- public:
-  void on_created() override {
-    EventBroker::DisableButtons.Subscribe<&OfferHold::Offered>(this);
-    EventBroker::EnableButtons.Subscribe<&OfferHold::Released>(this);
-  }
-  void on_destroyed() override {
-    EventBroker::DisableButtons.Unsubscribe<&OfferHold::Offered>(this);
-    EventBroker::EnableButtons.Unsubscribe<&OfferHold::Released>(this);
-  }
-
-  void Offered(bool joker, bool /*effect*/) {
-    if (joker) open_ = true;
-  }
-  void Released(int shieldNumber) {
-    if (shieldNumber != 0) {
-      open_ = false;
-    } else if (open_) {
-      EventBroker::CallDisableButtons(false, false);
-    }
-  }
-
- private:
-  bool open_ = false;
-};
-
-std::shared_ptr<const platform::AnimatorController> card_controller() {
-  static const auto controller = [] {
-    auto made = std::make_shared<platform::AnimatorController>();
-    // The buttons hide before the judgement and come back as the outcome starts, the frame after
-    // the judgement; Die retires the face. Giving play back any later would let a card that was
-    // answered early (the return to higher-or-lower shows its buttons at the judgement) show the
-    // buttons again while the next card is still on its way.
-    made->states = {
-        {"Deal", timing::kDeal, false, {{0.0F, "DisableButtons"}, {timing::kDeal, "CheckResult"}}},
-        {"Waiting", 1.0F, true, {}},
-        {"Right", timing::kOutcome, false, {{0.0F, "EnableButtons"}}},
-        {"Wrong", timing::kOutcome * 1.3F, false, {{0.0F, "EnableButtons"}}},
-        {"ToArchive", timing::kToArchive, false, {{timing::kToArchive, "Die"}}},
-    };
-    made->entry = "Deal";
-    made->transitions = {
-        {"Deal", "Right", {{Kind::IfTrue, "okToGo"}, {Kind::IfFalse, "wrong"}}, true, 1.0F},
-        {"Deal", "Wrong", {{Kind::IfTrue, "wrong"}}, true, 1.0F},
-        {"Deal", "Waiting", {}, true, 1.0F},
-        {"Waiting", "Right", {{Kind::IfTrue, "okToGo"}}, false, 1.0F},
-        {"Waiting", "Wrong", {{Kind::IfTrue, "wrong"}}, false, 1.0F},
-        {"Right", "ToArchive", {}, true, 1.0F},
-        {"Wrong", "ToArchive", {}, true, 1.0F},
-    };
-    return made;
-  }();
-  return controller;
-}
-
-std::shared_ptr<const platform::AnimatorController> panel_controller() {
-  static const auto controller = [] {
-    auto made = std::make_shared<platform::AnimatorController>();
-    made->states = {
-        {"DealJokers",
-         timing::kDealJokers,
-         false,
-         {{0.0F, "RandomizeJoker"}, {timing::kCallCards, "CallCards"}}},
-        {"Waiting", 1.0F, true, {}},
-        {"End",
-         timing::kPanelEnd,
-         false,
-         {{timing::kPanelEnd * 0.5F, "CallOffCards"}, {timing::kPanelEnd, "Die"}}},
-    };
-    made->entry = "DealJokers";
-    made->transitions = {{"DealJokers", "Waiting", {}, true, 1.0F},
-                         {"", "End", {{Kind::Trigger, "End"}}, false, 1.0F}};
-    return made;
-  }();
-  return controller;
-}
-
-std::shared_ptr<const platform::AnimatorController> dim_controller() {
-  static const auto controller = [] {
-    auto made = std::make_shared<platform::AnimatorController>();
-    made->states = {{"Shown", 1.0F, true, {}}, {"Hidden", timing::kPanelEnd, false, {}}};
-    made->entry = "Shown";
-    made->transitions = {{"", "Hidden", {{Kind::Trigger, "End"}}, false, 1.0F}};
-    return made;
-  }();
-  return controller;
-}
-
-std::shared_ptr<const platform::AnimatorController> joker_controller() {
-  static const auto controller = [] {
-    auto made = std::make_shared<platform::AnimatorController>();
-    made->states = {{"Idle", 1.0F, true, {}},
-                    {"Chosen", timing::kJokerChosen, false, {{timing::kJokerChosen, "EndJoker"}}}};
-    made->entry = "Idle";
-    made->transitions = {{"Idle", "Chosen", {{Kind::IfTrue, "Chosen"}}, false, 1.0F}};
-    return made;
-  }();
-  return controller;
-}
-
-std::shared_ptr<const platform::AnimatorController> effect_controller() {
-  static const auto controller = [] {
-    auto made = std::make_shared<platform::AnimatorController>();
-    made->states = {{"Play", 1.0F, true, {}},
-                    {"GoOut", timing::kEffectOut, false, {{timing::kEffectOut, "DestroySelf"}}}};
-    made->entry = "Play";
-    return made;
-  }();
-  return controller;
-}
 
 void card_template(platform::Object& root) {
   root.set_name(std::string(game_objects::kCard));
@@ -203,49 +63,6 @@ void text_effect_template(platform::Object& root) {
     area(text, 900.0F, height);
     destroyer.texts.push_back(&text.add<platform::SpriteRenderer>());
   }
-}
-
-// A joker card on the panel: its press chooses it, its animation applies it.
-platform::Object& joker_card(platform::Object& panel_root, int index, CardType& record) {
-  platform::Object& object = place(panel_root, "Joker" + std::to_string(index), 0.0F, 200.0F);
-  area(object, 300.0F, 430.0F);
-  card_mesh(object, "joker", record.isModeChanger ? "joker/back" : "joker/shield");
-  auto& joker = object.add<Joker>();
-  joker.jokerType = &record;
-  joker.button = &object.add<platform::Button>();
-  joker.button->on_click.push_back([&joker] { joker.Clicked(); });
-  joker.animator = &object.add<platform::Animator>();
-  joker.animator->controller = joker_controller();
-  platform::Label& caption = label(object, "Caption", 0.0F, -290.0F, "", 44.0F, kGold);
-  caption.object().set_active(false);
-  joker.mtlText = &caption;
-  object.set_active(false);
-  return object;
-}
-
-void joker_panel_template(platform::Object& root) {
-  root.set_name(std::string(game_objects::kJokerPanel));
-  platform::Object& dim = panel(root, "Dim", "ui/panel", true, kDim);
-  auto& dim_animator = dim.add<platform::Animator>();
-  dim_animator.controller = dim_controller();
-  label(root, "Title", 0.0F, 620.0F, "Choose a joker", 72.0F, kGold);
-
-  auto& jokers = root.add<JokerPanel>();
-  root.add<platform::Animator>().controller = panel_controller();
-  jokers.animator = &dim_animator;
-  for (int i = 0; i < 3; ++i)
-    jokers.CardPlaces.push_back(
-        &place(root, "Place" + std::to_string(i), -340.0F + 340.0F * static_cast<float>(i), 200.0F));
-  CardAssets& assets = card_assets();
-  // Two mode jokers and one shield joker; the deal decides where each lands.
-  std::array<CardType*, 3> records{&assets.mode_joker, &assets.shield_joker, &assets.mode_joker};
-  for (int i = 0; i < 3; ++i)
-    jokers.cards.push_back(&joker_card(root, i, *records[static_cast<std::size_t>(i)]));
-  jokers.placeNumber = {0, 1, 2};
-  // Lower-cased, each name is a mode key; the caption shows it as written.
-  jokers.modes = {"RedBlack", "Prime", "EvenOdd", "Clubs", "Spades", "Hearts", "Diamonds"};
-  jokers.jokerSprite = {"joker/shield"};
-  for (const std::string& mode : jokers.modes) jokers.sprites.push_back({"joker/mode/" + mode});
 }
 
 struct Pair {

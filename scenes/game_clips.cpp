@@ -1,0 +1,96 @@
+#include "scenes/game_clips.hpp"
+
+namespace scenes {
+namespace {
+
+using platform::Condition;
+using Kind = platform::Condition::Kind;
+
+}  // namespace
+
+std::shared_ptr<const platform::AnimatorController> card_controller() {
+  static const auto controller = [] {
+    auto made = std::make_shared<platform::AnimatorController>();
+    // The buttons hide before the judgement and come back as the outcome starts, the frame after
+    // the judgement; Die retires the face. Giving play back any later would let a card that was
+    // answered early (the return to higher-or-lower shows its buttons at the judgement) show the
+    // buttons again while the next card is still on its way.
+    made->states = {
+        {"Deal", timing::kDeal, false, {{0.0F, "DisableButtons"}, {timing::kDeal, "CheckResult"}}},
+        {"Waiting", 1.0F, true, {}},
+        {"Right", timing::kOutcome, false, {{0.0F, "EnableButtons"}}},
+        {"Wrong", timing::kOutcome * 1.3F, false, {{0.0F, "EnableButtons"}}},
+        {"ToArchive", timing::kToArchive, false, {{timing::kToArchive, "Die"}}},
+    };
+    made->entry = "Deal";
+    made->transitions = {
+        {"Deal", "Right", {{Kind::IfTrue, "okToGo"}, {Kind::IfFalse, "wrong"}}, true, 1.0F},
+        {"Deal", "Wrong", {{Kind::IfTrue, "wrong"}}, true, 1.0F},
+        {"Deal", "Waiting", {}, true, 1.0F},
+        {"Waiting", "Right", {{Kind::IfTrue, "okToGo"}}, false, 1.0F},
+        {"Waiting", "Wrong", {{Kind::IfTrue, "wrong"}}, false, 1.0F},
+        {"Right", "ToArchive", {}, true, 1.0F},
+        {"Wrong", "ToArchive", {}, true, 1.0F},
+    };
+    return made;
+  }();
+  return controller;
+}
+
+std::shared_ptr<const platform::AnimatorController> panel_controller() {
+  static const auto controller = [] {
+    auto made = std::make_shared<platform::AnimatorController>();
+    made->states = {
+        {"DealJokers",
+         timing::kDealJokers,
+         false,
+         {{0.0F, "RandomizeJoker"}, {timing::kCallCards, "CallCards"}}},
+        {"Waiting", 1.0F, true, {}},
+        {"End",
+         timing::kPanelEnd,
+         false,
+         {{timing::kPanelEnd * 0.5F, "CallOffCards"}, {timing::kPanelEnd, "Die"}}},
+    };
+    made->entry = "DealJokers";
+    made->transitions = {{"DealJokers", "Waiting", {}, true, 1.0F},
+                         {"", "End", {{Kind::Trigger, "End"}}, false, 1.0F}};
+    return made;
+  }();
+  return controller;
+}
+
+std::shared_ptr<const platform::AnimatorController> dim_controller() {
+  static const auto controller = [] {
+    auto made = std::make_shared<platform::AnimatorController>();
+    made->states = {{"Shown", 1.0F, true, {}}, {"Hidden", timing::kPanelEnd, false, {}}};
+    made->entry = "Shown";
+    made->transitions = {{"", "Hidden", {{Kind::Trigger, "End"}}, false, 1.0F}};
+    return made;
+  }();
+  return controller;
+}
+
+std::shared_ptr<const platform::AnimatorController> joker_controller() {
+  static const auto controller = [] {
+    auto made = std::make_shared<platform::AnimatorController>();
+    made->states = {{"Idle", 1.0F, true, {}},
+                    {"Chosen", timing::kJokerChosen, false, {{timing::kJokerChosen, "EndJoker"}}}};
+    made->entry = "Idle";
+    made->transitions = {{"Idle", "Chosen", {{Kind::IfTrue, "Chosen"}}, false, 1.0F}};
+    return made;
+  }();
+  return controller;
+}
+
+std::shared_ptr<const platform::AnimatorController> effect_controller() {
+  static const auto controller = [] {
+    auto made = std::make_shared<platform::AnimatorController>();
+    made->states = {{"Play", 1.0F, true, {}},
+                    {"GoOut", timing::kEffectOut, false, {{timing::kEffectOut, "DestroySelf"}}}};
+    made->entry = "Play";
+    return made;
+  }();
+  return controller;
+}
+
+}  // namespace scenes
