@@ -7,7 +7,6 @@
 #include "cardtable/card.hpp"
 #include "cardtable/card_archive.hpp"
 #include "cardtable/card_deck.hpp"
-#include "cardtable/effect_destroyer.hpp"
 #include "cardtable/game_menu.hpp"
 #include "cardtable/play_buttons.hpp"
 #include "cardtable/rotator.hpp"
@@ -18,6 +17,7 @@
 #include "platform/component.hpp"
 #include "platform/renderers.hpp"
 #include "scenes/card_assets.hpp"
+#include "scenes/celebrations.hpp"
 #include "scenes/game_clips.hpp"
 #include "scenes/joker_offer.hpp"
 #include "scenes/layout.hpp"
@@ -30,8 +30,6 @@ namespace {
 constexpr platform::Color kGold{1.0F, 0.85F, 0.3F, 1.0F};
 constexpr platform::Color kDim{0.0F, 0.0F, 0.0F, 0.6F};
 
-constexpr platform::Vec3 kDeckPlace{0.0F, 250.0F, 0.0F};
-
 void card_template(platform::Object& root) {
   root.set_name(std::string(game_objects::kCard));
   area(root, 520.0F, 740.0F);
@@ -39,30 +37,6 @@ void card_template(platform::Object& root) {
   card.meshRenderer = &card_mesh(root, "card", "card/back");
   card.animator = &root.add<platform::Animator>();
   card.animator->controller = card_controller();
-}
-
-platform::Template effect_template(const std::string& name, const std::string& sprite, float size) {
-  return [name, sprite, size](platform::Object& root) {
-    root.set_name(name);
-    root.set_local_position(kDeckPlace);
-    image(root, sprite, size, size);
-    root.add<platform::Animator>().controller = effect_controller();
-    root.add<EffectDestroyer>().delay = timing::kEffectStay;
-  };
-}
-
-void text_effect_template(platform::Object& root) {
-  root.set_name("TextEffect");
-  root.set_local_position({0.0F, 620.0F, 0.0F});
-  root.add<platform::Animator>().controller = effect_controller();
-  auto& destroyer = root.add<EffectDestroyer>();
-  destroyer.delay = timing::kEffectStay;
-  for (const auto& [name, y, height] :
-       {std::tuple{"Big", 60.0F, 220.0F}, std::tuple{"Small", -110.0F, 120.0F}}) {
-    platform::Object& text = place(root, name, 0.0F, y);
-    area(text, 900.0F, height);
-    destroyer.texts.push_back(&text.add<platform::SpriteRenderer>());
-  }
 }
 
 struct Pair {

@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "platform/math.hpp"
+
 namespace engine {
 class SceneBuilder;
 }
@@ -12,6 +14,9 @@ class SceneBuilder;
 namespace scenes {
 
 inline constexpr int kGameScene = 3;
+
+// Where cards are dealt and judged: the middle of the table, a little above the centre.
+inline constexpr platform::Vec3 kDeckPlace{0.0F, 250.0F, 0.0F};
 
 void build_game_scene(engine::SceneBuilder& scene);
 

@@ -1,0 +1,61 @@
+#include <array>
+
+#include "frontend/looks/clip_tables.hpp"
+#include "frontend/looks/easing.hpp"
+
+namespace frontend::looks {
+namespace {
+
+// The card leaves the deck (up and to the left of the table) face down, then turns over.
+Look card_deal(float t) {
+  Look look;
+  const float slide = ease_out(phase(t, 0.0F, 0.55F));
+  look.dx = -620.0F * (1.0F - slide);
+  look.dy = 420.0F * (1.0F - slide);
+  look.rotation = 24.0F * (1.0F - slide);
+  look.turn = ease_in_out(phase(t, 0.55F, 1.0F));
+  look.scale_x = look.scale_y = 1.0F + 0.08F * bump(phase(t, 0.55F, 1.0F));
+  return look;
+}
+
+Look card_right(float t) {
+  Look look;
+  look.dy = 70.0F * bump(t / 0.5F);
+  look.scale_x = look.scale_y = 1.0F + 0.05F * bump(t);
+  look.glow = glow(kGreen, 0.9F * bump(t));
+  return look;
+}
+
+Look card_wrong(float t) {
+  Look look;
+  const float wobble = std::sin(t * 2.0F * kPi * 5.0F) * (1.0F - t);
+  look.dx = 30.0F * wobble;
+  look.rotation = 4.0F * wobble;
+  look.glow = glow(kRed, 0.9F * bump(t));
+  return look;
+}
+
+// Down and right to the newest place of the row of played cards under the deck, shrinking to
+// its size on the way, gone on arrival (the row then shows the face).
+Look card_to_archive(float t) {
+  Look look;
+  const float e = ease_in_out(clamp01(t));
+  look.dx = 400.0F * e;
+  look.dy = -580.0F * e;
+  look.scale_x = look.scale_y = 1.0F - 0.68F * e;
+  look.alpha = 1.0F - phase(t, 0.85F, 1.0F);
+  return look;
+}
+
+constexpr std::array kLooks{
+    ClipLook{"Deal", card_deal},
+    ClipLook{"Right", card_right},
+    ClipLook{"Wrong", card_wrong},
+    ClipLook{"ToArchive", card_to_archive},
+};
+
+}  // namespace
+
+std::span<const ClipLook> card_looks() { return kLooks; }
+
+}  // namespace frontend::looks
