@@ -19,6 +19,7 @@
 #include "scenes/card_assets.hpp"
 #include "scenes/celebrations.hpp"
 #include "scenes/game_clips.hpp"
+#include "scenes/game_keys.hpp"
 #include "scenes/joker_offer.hpp"
 #include "scenes/layout.hpp"
 #include "scenes/network_popup.hpp"
@@ -189,6 +190,8 @@ void build_game_scene(engine::SceneBuilder& scene) {
   platform::Object& loading = panel(overlays, "LoadingUI", "ui/panel", false, kDim);
   label(loading, "Text", 0.0F, 0.0F, "Dealing a new run...", 70.0F, kGold);
   menu.loadingUI = &loading;
+
+  bind_game_keys(*canvas.child(game_objects::kButtons), overlays);
 
   // Last, so its popups lie over everything else.
   add_network_messager(scene);
