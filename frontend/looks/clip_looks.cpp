@@ -22,7 +22,8 @@ constexpr std::array<ClipLook, 3> kStill{{
 
 const ClipLook* find_clip_look(std::string_view name) {
   for (const std::span<const ClipLook> table :
-       {std::span<const ClipLook>(kStill), looks::card_looks(), looks::joker_looks(), looks::score_looks()}) {
+       {std::span<const ClipLook>(kStill), looks::card_looks(), looks::joker_looks(), looks::effect_looks(),
+        looks::score_looks()}) {
     for (const ClipLook& entry : table) {
       if (entry.name == name) return &entry;
     }

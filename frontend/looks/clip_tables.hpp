@@ -11,7 +11,9 @@ namespace frontend::looks {
 std::span<const ClipLook> card_looks();
 // The joker panel and its jokers.
 std::span<const ClipLook> joker_looks();
-// Celebrations, the shield display and the score's signs.
+// The celebration effects.
+std::span<const ClipLook> effect_looks();
+// The score, the shield display and their signs.
 std::span<const ClipLook> score_looks();
 
 }  // namespace frontend::looks
