@@ -1,6 +1,7 @@
 #include "cardtable/joker_panel.hpp"
 
 #include <algorithm>
+#include <random>
 #include <utility>
 
 #include "cardtable/card_face.hpp"
@@ -87,7 +88,7 @@ void JokerPanel::RandomizeJoker() {
 }
 
 void JokerPanel::ShuffleInt() {
-  std::mt19937 generator(shuffleSeed);
+  std::mt19937 generator(shuffleSeed ? *shuffleSeed : platform::random().next_u32());
   std::vector<std::pair<std::uint32_t, int>> keyed;
   keyed.reserve(placeNumber.size());
   for (const int place : placeNumber) keyed.emplace_back(generator(), place);

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 #include <map>
-#include <random>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,8 +35,9 @@ class JokerPanel : public platform::Component {
   std::vector<int> randomList;
   int randomIndex = 0;
 
-  // Seed of the generator each ShuffleInt makes afresh; fixed, so every panel deals alike.
-  std::uint32_t shuffleSeed = std::mt19937::default_seed;
+  // Seed of the generator each ShuffleInt makes afresh. Unset, every deal draws one from the
+  // game's random source, so each order of the places can come up; set, a deal is repeatable.
+  std::optional<std::uint32_t> shuffleSeed;
 
   void EndAnimation(int shieldNumber);
   void RandomizeJoker();

@@ -116,6 +116,18 @@ class JokerTest : public scene_test::SceneTest {
     call(*panel, "CallCards");
   }
 
+  // Deals `offers` times in a row as fresh panel copies would (places starting as 0, 1, 2),
+  // drawing from the engine's source as it stands; the place order of each deal.
+  std::vector<std::vector<int>> deal_offers(int offers) {
+    std::vector<std::vector<int>> dealt;
+    for (int i = 0; i < offers; ++i) {
+      panel->placeNumber = {0, 1, 2};
+      call(*panel, "RandomizeJoker");
+      dealt.push_back(panel->placeNumber);
+    }
+    return dealt;
+  }
+
   Joker& joker(std::size_t i) const { return *panel->cards[i]->get<Joker>(); }
   static void call(platform::Component& component, const char* operation) {
     ASSERT_TRUE(platform::call_on_object(component, operation)) << operation;
@@ -198,6 +210,40 @@ TEST_F(JokerTest, ModeShuffleFollowsTheEngineRandomSource) {
   EXPECT_GT(orders.size(), 10U);
 }
 
+TEST_F(JokerTest, PlaceOrderFollowsTheEngineRandomSource) {
+  open({{&mode_record, &shield_record, &mode_record}});
+  engine->random().reseed(11);
+  const std::vector<std::vector<int>> first = deal_offers(60);
+  const std::set<std::vector<int>> orders(first.begin(), first.end());
+  EXPECT_EQ(orders, (std::set<std::vector<int>>{{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}}));
+  // The shield joker (card 1) is not tied to one place.
+  std::set<int> shield_places;
+  for (const std::vector<int>& order : first) shield_places.insert(order[1]);
+  EXPECT_EQ(shield_places, (std::set<int>{0, 1, 2}));
+
+  engine->random().reseed(11);
+  EXPECT_EQ(deal_offers(60), first) << "the same seed deals the same offers";
+  engine->random().reseed(12);
+  EXPECT_NE(deal_offers(60), first) << "another seed deals other offers";
+}
+
+TEST_F(JokerTest, ExplicitShuffleSeedDealsItsOwnOrderWhateverTheEngineSource) {
+  open({{&mode_record, &shield_record, &mode_record}});
+  panel->shuffleSeed = 5;
+  std::set<std::vector<int>> orders;
+  for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+    engine->random().reseed(seed);
+    orders.insert(deal_offers(1).front());
+  }
+  ASSERT_EQ(orders.size(), 1U);
+  // The order a panel off any engine deals with that seed.
+  JokerPanel alone;
+  alone.placeNumber = {0, 1, 2};
+  alone.shuffleSeed = 5;
+  alone.ShuffleInt();
+  EXPECT_EQ(*orders.begin(), alone.placeNumber);
+}
+
 struct ChoiceCase {
   const char* name;
   std::size_t pressed;
@@ -270,8 +316,8 @@ TEST_F(JokerTest, ModeJokerSendsTheKeyInLowerCaseAndCaptionsTheConfiguredName) {
   EXPECT_EQ(KeyOfMode(buttons->currentButtons), key);
 }
 
-// The two shield counts a deal draws from the engine's source after its mode shuffle, for the
-// first seed where they differ, so a test can tell which card drew which.
+// The two shield counts a deal draws from the engine's source after its place seed and its mode
+// shuffle, for the first seed where they differ, so a test can tell which card drew which.
 struct ShieldDraws {
   std::uint32_t seed;
   int first;
@@ -281,6 +327,7 @@ struct ShieldDraws {
 ShieldDraws DistinctShieldDraws() {
   for (std::uint32_t seed = 1;; ++seed) {
     engine::SeededRandom replay(seed);
+    replay.next_u32();  // the place shuffle's seed
     const int count = static_cast<int>(kModes.size());
     for (int i = 0; i < count; ++i) replay.range(i, count);
     const int first = replay.range(1, 4);
@@ -456,8 +503,8 @@ struct PlaceCase {
 
 class ShuffleIntTest : public ::testing::TestWithParam<PlaceCase> {};
 
-// The deal's place order comes from a generator made afresh with a fixed seed: every seed gives a
-// permutation of the same numbers, and over seeds every order of 0, 1, 2 comes up.
+// The deal's place order comes from a generator made afresh with the panel's seed: every seed
+// gives a permutation of the same numbers, and over seeds every order of 0, 1, 2 comes up.
 TEST_P(ShuffleIntTest, GivesAPermutationOfTheSameNumbers) {
   std::vector<int> sorted = GetParam().places;
   std::sort(sorted.begin(), sorted.end());
@@ -484,14 +531,5 @@ INSTANTIATE_TEST_SUITE_P(Places, ShuffleIntTest,
                                            PlaceCase{"two_one_zero", {2, 1, 0}},
                                            PlaceCase{"repeated", {1, 1, 0}}, PlaceCase{"four", {3, 0, 2, 1}}),
                          scene_test::CaseName());
-
-TEST(ShuffleInt, DefaultSeedDealsAlikeEveryTime) {
-  JokerPanel first;
-  JokerPanel second;
-  first.placeNumber = second.placeNumber = {0, 1, 2};
-  first.ShuffleInt();
-  second.ShuffleInt();
-  EXPECT_EQ(first.placeNumber, second.placeNumber);
-}
 
 }  // namespace
