@@ -182,11 +182,11 @@ void Score::AroundPlayer(const std::string& statistic, bool country) {
   if (country) {
     platform::backend().GetLeaderboardAroundPlayer(
         request, guarded([this](const wire::LeaderboardResult& r) { OnGetPlayerPositionSuccess(r); }),
-        guarded([this](const platform::BackendError& e) { OnGetPlayerPositionFailure(e); }));
+        &Score::OnGetPlayerPositionFailure);
   } else {
     platform::backend().GetLeaderboardAroundPlayer(
         request, guarded([this](const wire::LeaderboardResult& r) { OnGetPlayerPositionSuccessGlobal(r); }),
-        guarded([this](const platform::BackendError& e) { OnGetPlayerPositionFailureGlobal(e); }));
+        &Score::OnGetPlayerPositionFailureGlobal);
   }
 }
 
@@ -297,7 +297,7 @@ void Score::SubmitScore(int playerScore) {
   online::PostStatistics(
       online::BestTotalStatistics(playerScore),
       guarded([this](const wire::UpdatePlayerStatisticsResult&) { OnScoreUpdateSuccess(); }),
-      guarded([this](const platform::BackendError& e) { OnScoreUpdateFailure(e); }));
+      &Score::OnScoreUpdateFailure);
 }
 
 void Score::OnScoreUpdateSuccess() { online::LogScorePosted(); }

@@ -64,17 +64,19 @@ class Score : public platform::Component {
 
   void GetPlayerPosition(const std::string& Statistic);
   void GetPlayerPositionGlobal(const std::string& Statistic);
+  // The failure handlers only log and tell the player, touching nothing of a Score, so they are
+  // handed over unguarded: an answer that comes after the scene was left is still reported.
   void OnGetPlayerPositionSuccess(const wire::LeaderboardResult& result);
-  void OnGetPlayerPositionFailure(const platform::BackendError& error);
+  static void OnGetPlayerPositionFailure(const platform::BackendError& error);
   void OnGetPlayerPositionSuccessGlobal(const wire::LeaderboardResult& result);
-  void OnGetPlayerPositionFailureGlobal(const platform::BackendError& error);
+  static void OnGetPlayerPositionFailureGlobal(const platform::BackendError& error);
 
   void ScoreHappyEffects(int effectTextIndex);
   void ScoreHappyEffects(int effectIndex, int effectTextIndex, int secondEffectText);
 
   void SubmitScore(int playerScore);
   void OnScoreUpdateSuccess();
-  void OnScoreUpdateFailure(const platform::BackendError& error);
+  static void OnScoreUpdateFailure(const platform::BackendError& error);
 
   const platform::CallTable& calls() const override;
   void on_created() override;

@@ -1,10 +1,13 @@
 // The end of a run: shields spent on wrong answers, the defeat once none is left, and what the
-// run leaves behind: its score in the table, the posts it made, the events raised in order.
+// run leaves behind: its score in the table, the posts it made, the events raised in order, and
+// the failures still reported once it was left.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "engine/memory_log.hpp"
 #include "tests/score/score_fixture.hpp"
 
 namespace score_test {
@@ -164,6 +167,74 @@ TEST_F(ScoreTest, AnswersArrivingAfterTheSceneIsGoneAreDroppedButThePostsLand) {
   EXPECT_EQ(recorder->posts_failed, 0);
   EXPECT_EQ(server_statistics().at("HighScore"), 3);
 }
+
+// A failure answered after the player left the run is still logged and, where the player is
+// told of it, raised as a problem: the menu the player is in by then shows it.
+struct LateFailureCase {
+  const char* name;
+  std::string country;
+  bool refused_post;  // a point's post, refused; otherwise the server is down for the lookups
+  std::string warning;
+  bool told;
+};
+
+void PrintTo(const LateFailureCase& c, std::ostream* out) { *out << c.name; }
+
+class LateFailure : public ScoreTest, public ::testing::WithParamInterface<LateFailureCase> {};
+
+TEST_P(LateFailure, IsLoggedAndRaisedAfterTheSceneIsLeft) {
+  const LateFailureCase& c = GetParam();
+  join(c.country);
+  if (c.refused_post) {
+    open_scene();
+    recorder->refuse_posts = 1;
+  } else {
+    stop_server();
+  }
+  problems.messages.clear();
+  const std::size_t mark = engine->log().entries().size();
+  if (c.refused_post) {
+    EventBroker::CallScoreSet(0);
+    points(1);
+    ASSERT_EQ(recorder->posts.size(), 1u);
+  } else {
+    ASSERT_TRUE(engine->load_scene(3));
+    ASSERT_EQ(recorder->lookups.size(), 1u);
+  }
+  ASSERT_TRUE(engine->load_scene(2));  // before any answer could be handed over
+  ASSERT_EQ(score, nullptr);
+  ASSERT_TRUE(step_until([this] {
+    return recorder->posts_answered == static_cast<int>(recorder->posts.size()) &&
+           recorder->lookups_answered == static_cast<int>(recorder->lookups.size());
+  }));
+  ASSERT_EQ(recorder->failure_reports.size(), 1u);
+  const std::string& report = recorder->failure_reports[0];
+  ASSERT_FALSE(report.empty());
+
+  const auto line = [](platform::LogLevel level, const std::string& text) {
+    return std::string(engine::level_name(level)) + " " + text;
+  };
+  std::vector<std::string> complaints;
+  const std::vector<engine::MemoryLog::Entry> entries = engine->log().entries();
+  for (std::size_t i = mark; i < entries.size(); ++i) {
+    if (entries[i].level != platform::LogLevel::Info)
+      complaints.push_back(line(entries[i].level, entries[i].text));
+  }
+  EXPECT_EQ(complaints, (std::vector<std::string>{line(platform::LogLevel::Warning, c.warning),
+                                                  line(platform::LogLevel::Error, report)}));
+  EXPECT_EQ(problems.messages, c.told ? std::vector<std::string>{report} : std::vector<std::string>{});
+}
+
+const LateFailureCase kLateFailureCases[] = {
+    {"RefusedPost", kHomeCountry, true,
+     "Something went wrong with your Update score API call. Here's some debug information:", true},
+    {"CountryLookup", kHomeCountry, false,
+     "Something went wrong with your Get player data API call. Here's some debug information:", true},
+    {"GlobalLookup", "", false,
+     "Something went wrong with your Get player data API call. Here's some debug information:", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LateFailure, ::testing::ValuesIn(kLateFailureCases), scene_test::CaseName{});
 
 }  // namespace
 }  // namespace score_test

@@ -1,7 +1,8 @@
 // The score's tests: a small game scene holding only Score (its labels, panels, effect and text
 // templates) on a real engine whose preferences live in a file, and a real backend started
 // in-process. The game's HTTP client is wrapped in a pass-through that keeps what Score sent,
-// so a test can tell how many posts left and wait until each was answered.
+// so a test can tell how many posts left and wait until each was answered; it can also refuse
+// posts itself, as a network failure would.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -27,8 +28,10 @@
 #include "online/requests.hpp"
 #include "online/title_id.hpp"
 #include "platform/animation.hpp"
+#include "platform/main_thread.hpp"
 #include "platform/object.hpp"
 #include "platform/renderers.hpp"
+#include "platform/services.hpp"
 #include "platform/widgets.hpp"
 #include "tests/cardtable/scene_fixture.hpp"
 #include "tests/online/forwarding_backend.hpp"
@@ -58,6 +61,10 @@ class RecordingBackend final : public online_test::ForwardingBackend {
   int posts_failed = 0;
   int lookups_answered = 0;
   int lookups_failed = 0;
+  // The report of every failed post or lookup, in answering order.
+  std::vector<std::string> failure_reports;
+  // Posts still to refuse before any reaches the server, as a network failure would.
+  int refuse_posts = 0;
 
   void UpdatePlayerStatistics(const wire::UpdatePlayerStatisticsRequest& request,
                               platform::ResultHandler<wire::UpdatePlayerStatisticsResult> on_result,
@@ -68,17 +75,30 @@ class RecordingBackend final : public online_test::ForwardingBackend {
       line += " " + statistic.statistic_name + "=" + std::to_string(statistic.value);
     }
     lines_.push_back(line);
+    auto failed = [this, on_failure = std::move(on_failure)](const platform::BackendError& error) {
+      ++posts_answered;
+      ++posts_failed;
+      failure_reports.push_back(error.Report);
+      on_failure(error);
+    };
+    if (refuse_posts > 0) {
+      --refuse_posts;
+      wire::ErrorRecord refused;
+      refused.error = "ServiceUnavailable";
+      refused.error_message = "refused by the test";
+      // Answered during a later frame, as every answer is.
+      platform::main_thread().post([failed = std::move(failed), refused] {
+        failed(platform::MakeBackendError("/Client/UpdatePlayerStatistics", refused));
+      });
+      return;
+    }
     inner_.UpdatePlayerStatistics(
         request,
         [this, on_result = std::move(on_result)](const wire::UpdatePlayerStatisticsResult& result) {
           ++posts_answered;
           on_result(result);
         },
-        [this, on_failure = std::move(on_failure)](const platform::BackendError& error) {
-          ++posts_answered;
-          ++posts_failed;
-          on_failure(error);
-        });
+        std::move(failed));
   }
 
   void GetLeaderboardAroundPlayer(const wire::GetLeaderboardAroundPlayerRequest& request,
@@ -95,6 +115,7 @@ class RecordingBackend final : public online_test::ForwardingBackend {
         [this, on_failure = std::move(on_failure)](const platform::BackendError& error) {
           ++lookups_answered;
           ++lookups_failed;
+          failure_reports.push_back(error.Report);
           on_failure(error);
         });
   }
