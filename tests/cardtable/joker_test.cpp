@@ -215,7 +215,8 @@ TEST_F(JokerTest, PlaceOrderFollowsTheEngineRandomSource) {
   engine->random().reseed(11);
   const std::vector<std::vector<int>> first = deal_offers(60);
   const std::set<std::vector<int>> orders(first.begin(), first.end());
-  EXPECT_EQ(orders, (std::set<std::vector<int>>{{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}}));
+  EXPECT_EQ(orders,
+            (std::set<std::vector<int>>{{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}}));
   // The shield joker (card 1) is not tied to one place.
   std::set<int> shield_places;
   for (const std::vector<int>& order : first) shield_places.insert(order[1]);
