@@ -20,6 +20,9 @@ enum class GameMode : std::int32_t {
 };
 using ButtonSet = GameMode;
 
+// Answers given in a mode other than higher-or-lower before play returns to higher-or-lower.
+inline constexpr std::int32_t kSpecialModeAnswers = 3;
+
 namespace mode_keys {
 inline constexpr std::string_view kHigherLower = "higherlower";
 inline constexpr std::string_view kRedBlack = "redblack";

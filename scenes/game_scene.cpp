@@ -9,7 +9,6 @@
 #include "cardtable/card_deck.hpp"
 #include "cardtable/game_menu.hpp"
 #include "cardtable/play_buttons.hpp"
-#include "cardtable/rotator.hpp"
 #include "cardtable/score.hpp"
 #include "engine/scene_loader.hpp"
 #include "events/event_broker.hpp"
@@ -18,6 +17,8 @@
 #include "platform/renderers.hpp"
 #include "scenes/card_assets.hpp"
 #include "scenes/celebrations.hpp"
+#include "scenes/feedback_signs.hpp"
+#include "scenes/game_panels.hpp"
 #include "scenes/game_clips.hpp"
 #include "scenes/game_keys.hpp"
 #include "scenes/joker_offer.hpp"
@@ -29,11 +30,16 @@ namespace scenes {
 namespace {
 
 constexpr platform::Color kGold{1.0F, 0.85F, 0.3F, 1.0F};
-constexpr platform::Color kDim{0.0F, 0.0F, 0.0F, 0.6F};
+// The card being judged against, large in the middle of the table (the dealt card's size), and
+// the row of the cards before it.
+constexpr float kCardWidth = 560.0F;
+constexpr float kCardHeight = 800.0F;
+constexpr int kHistorySlots = 5;
+constexpr float kHistoryRowY = -330.0F;
 
 void card_template(platform::Object& root) {
   root.set_name(std::string(game_objects::kCard));
-  area(root, 520.0F, 740.0F);
+  area(root, kCardWidth, kCardHeight);
   auto& card = root.add<Card>();
   card.meshRenderer = &card_mesh(root, "card", "card/back");
   card.animator = &root.add<platform::Animator>();
@@ -85,17 +91,25 @@ void add_answer_buttons(platform::Object& canvas) {
   buttons.notDiamonds = make("NotDiamonds", "No", kRight, &PlayButtons::No);
 }
 
+// The row of played cards under the table's middle, oldest on the left, and last the large
+// face in the middle: the card the next answer is judged against. A retired card's face enters
+// there, and the one it replaces moves into the row.
 void add_archive(platform::Object& canvas) {
-  platform::Object& root = place(canvas, "Archive", 0.0F, -330.0F);
+  platform::Object& root = place(canvas, "Archive", 0.0F, 0.0F);
   auto& archive = root.add<CardArchive>();
-  for (int i = 0; i < 5; ++i) {
-    platform::Object& display =
-        place(root, "Played" + std::to_string(i), -400.0F + 200.0F * static_cast<float>(i), 0.0F);
+  for (int i = 0; i < kHistorySlots; ++i) {
+    platform::Object& display = place(root, "Played" + std::to_string(i),
+                                      -400.0F + 200.0F * static_cast<float>(i), kHistoryRowY);
     area(display, 170.0F, 240.0F);
     card_mesh(display, "card", "card/back");
     archive.archiveDisplay.push_back(&display);
     archive.archive.push_back({"card/back"});
   }
+  platform::Object& current = place(root, std::string(game_objects::kCurrentCard), kDeckPlace.x, kDeckPlace.y);
+  area(current, kCardWidth, kCardHeight);
+  card_mesh(current, "card", "card/back");
+  archive.archiveDisplay.push_back(&current);
+  archive.archive.push_back({"card/back"});
 }
 
 Score& add_score(platform::Object& canvas) {
@@ -115,18 +129,26 @@ Score& add_score(platform::Object& canvas) {
 
   label(root, "ScoreCaption", 0.0F, 1095.0F, "SCORE", 40.0F, kGold);
   score.scoreText = &label(root, "ScoreText", 0.0F, 1000.0F, "0", 120.0F);
+  score.scoreText->object().get<platform::RectArea>()->width = 500.0F;
   constexpr std::array<const char*, 4> kTableCaptions{"3rd best", "2nd best", "Best run", "Top three"};
   for (std::size_t i = 0; i < 4; ++i) {
     const float x = -375.0F + 250.0F * static_cast<float>(i);
-    label(root, std::string("TableCaption") + std::to_string(i), x, 890.0F, kTableCaptions[i], 34.0F, kGold);
+    label(root, std::string("TableCaption") + std::to_string(i), x, 890.0F, kTableCaptions[i], 34.0F, kGold)
+        .object()
+        .get<platform::RectArea>()
+        ->width = 240.0F;
     score.HighScores[i] = &label(root, "HighScores" + std::to_string(i), x, 830.0F, "0", 58.0F);
+    score.HighScores[i]->object().get<platform::RectArea>()->width = 240.0F;
   }
-  platform::Object& shield = place(root, "Shield", 420.0F, 1050.0F);
-  image(shield, "ui/shield", 130.0F, 130.0F);
+  platform::Object& shield = place(root, "Shield", 455.0F, 1060.0F);
+  image(shield, "ui/shield", 120.0F, 120.0F);
   score.ShieldAnimation = &shield.add<platform::AnimationPlayer>();
   score.ShieldAnimation->clips = {{"AddShield", 0.6F, false, {}}, {"SubtractShield", 0.6F, false, {}}};
-  score.jokerShieldText = &label(shield, "ShieldCount", 0.0F, -95.0F, "0", 48.0F);
-  platform::Object& minus = place(root, "MinusOne", 420.0F, 880.0F);
+  // Beside the shield, not under it, so that neither the shield's swell nor the count reaches
+  // the table's captions.
+  score.jokerShieldText = &label(shield, "ShieldCount", -105.0F, 0.0F, "0", 60.0F);
+  score.jokerShieldText->object().get<platform::RectArea>()->width = 90.0F;
+  platform::Object& minus = place(root, "MinusOne", 350.0F, 960.0F);
   area(minus, 160.0F, 80.0F);
   score.negatveJoker = &minus.add<platform::AnimationPlayer>();
   score.negatveJoker->clips = {{"-1Joker", 0.8F, false, {}}};
@@ -141,12 +163,13 @@ void build_game_scene(engine::SceneBuilder& scene) {
                     {"game", "button", "draw", "right", "wrong", "Effect1"});
   platform::Object& canvas = scene.add_object("Canvas");
   image(canvas, "ui/table", kScreenWidth, kScreenHeight);
+  // A still halo under the card: nothing on a waiting table moves, so nothing is redrawn.
   platform::Object& glow = place(canvas, "Glow", kDeckPlace.x, kDeckPlace.y);
-  image(glow, "ui/glow", 820.0F, 820.0F);
-  glow.add<rotator>().speed = 12.0F;
+  image(glow, "ui/glow", 980.0F, 980.0F);
 
   add_archive(canvas);
   Score& score = add_score(canvas);
+  platform::Label& mode_line = label(canvas, "ModeLine", 0.0F, 735.0F, "", 52.0F, kGold);
   add_answer_buttons(canvas);
 
   platform::Object& deck_object = scene.add_object(std::string(game_objects::kDeck));
@@ -165,31 +188,23 @@ void build_game_scene(engine::SceneBuilder& scene) {
   button(menu_object, "PauseButton", -440.0F, 1060.0F, 140.0F, 140.0F, "II", [&score] { score.Pause(); });
 
   platform::Object& overlays = scene.add_object("Overlays");
-  platform::Object& defeat =
-      panel(overlays, std::string(game_objects::kDefeatPanel), "ui/panel", false, kDim);
-  label(defeat, "Title", 0.0F, 300.0F, "Run over", 110.0F, kGold);
-  button(defeat, "PlayAgain", 0.0F, 0.0F, 620.0F, 200.0F, "Play again", [&menu] { menu.Restart(); });
-  button(defeat, "Menu", 0.0F, -260.0F, 620.0F, 200.0F, "Main menu", [&menu] { menu.GoToMainmenu(); });
-  score.defeatPanel = &defeat;
+  // After the score, so that its handlers see each outcome already decided.
+  PlayFeedback& feedback = add_feedback_signs(overlays);
+  const DefeatPanel defeat = add_defeat_panel(overlays, menu);
+  score.defeatPanel = defeat.root;
+  score.PausePanel = &add_pause_panel(overlays, score, menu);
+  score.panelblock = &add_panel_block(overlays);
+  menu.loadingUI = &add_loading_cover(overlays);
 
-  platform::Object& pause = panel(overlays, std::string(game_objects::kPausePanel), "ui/panel", false, kDim);
-  label(pause, "Title", 0.0F, 560.0F, "Paused", 110.0F, kGold);
-  button(pause, "Resume", 0.0F, 280.0F, 620.0F, 190.0F, "Resume", [&score] { score.Resume(); });
-  // A restart does not touch the time scale: leave the pause first, or the new run stands still.
-  button(pause, "Restart", 0.0F, 50.0F, 620.0F, 190.0F, "Restart", [&score, &menu] {
-    score.Resume();
-    menu.Restart();
-  });
-  button(pause, "MainMenu", 0.0F, -180.0F, 620.0F, 190.0F, "Main menu", [&score] { score.GoToMainmenu(); });
-  button(pause, "Music", -165.0F, -430.0F, 290.0F, 170.0F, "Music", [&menu] { menu.OffMusic(); });
-  button(pause, "Sound", 165.0F, -430.0F, 290.0F, 170.0F, "Sound", [&menu] { menu.OffSfx(); });
-  score.PausePanel = &pause;
-
-  platform::Object& block = panel(overlays, "PanelBlock", "ui/panel", false, kDim);
-  score.panelblock = &block;
-  platform::Object& loading = panel(overlays, "LoadingUI", "ui/panel", false, kDim);
-  label(loading, "Text", 0.0F, 0.0F, "Dealing a new run...", 70.0F, kGold);
-  menu.loadingUI = &loading;
+  feedback.score = &score;
+  feedback.deck = &deck;
+  feedback.modeLine = &mode_line;
+  feedback.scorePop = &score.scoreText->object().add<platform::AnimationPlayer>();
+  feedback.scorePop->clips = {{"ScorePop", 0.75F, false, {}}};
+  feedback.defeatIn = defeat.entrance;
+  feedback.runScore = defeat.runScore;
+  feedback.bestTotal = defeat.bestTotal;
+  feedback.newBest = defeat.newBest;
 
   bind_game_keys(*canvas.child(game_objects::kButtons), overlays);
 

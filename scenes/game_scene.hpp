@@ -24,6 +24,8 @@ void build_game_scene(engine::SceneBuilder& scene);
 namespace game_objects {
 inline constexpr std::string_view kDeck = "Deck";
 inline constexpr std::string_view kCard = "Card";
+// The archive's large face: the card the next answer is judged against.
+inline constexpr std::string_view kCurrentCard = "CurrentCard";
 inline constexpr std::string_view kScore = "Score";
 inline constexpr std::string_view kButtons = "AnswerButtons";
 inline constexpr std::string_view kJokerPanel = "JokerPanel";

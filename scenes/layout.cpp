@@ -44,7 +44,11 @@ platform::Button& button(platform::Object& parent, std::string name, float x, fl
   image(object, sprite, width, height);
   auto& press = object.add<platform::Button>();
   press.on_click.push_back(std::move(on_press));
-  if (!caption.empty()) label(object, "Caption", 0.0F, 0.0F, caption, height * 0.32F);
+  // The caption's box is the button's face, so a long caption is drawn smaller, not over the edge.
+  if (!caption.empty()) {
+    platform::Label& text = label(object, "Caption", 0.0F, 0.0F, caption, height * 0.32F);
+    text.object().get<platform::RectArea>()->width = width * 0.86F;
+  }
   return press;
 }
 

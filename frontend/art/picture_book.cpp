@@ -6,6 +6,7 @@
 #include "frontend/art/captions.hpp"
 #include "frontend/art/card_art.hpp"
 #include "frontend/art/flag_book.hpp"
+#include "frontend/art/sign_art.hpp"
 #include "frontend/art/ui_art.hpp"
 
 namespace frontend {
@@ -62,7 +63,7 @@ Picture draw(Fonts& fonts, std::string_view name) {
   if (name == "ui/panel") return panel_picture();
   if (name == "ui/button") return button_picture("");
   if (starts_with(name, "ui/button/", rest) &&
-      (rest == "green" || rest == "red" || rest == "blue" || rest == "white")) {
+      (rest == "green" || rest == "red" || rest == "blue" || rest == "white" || rest == "grey")) {
     return button_picture(rest);
   }
   if (name == "ui/field") return field_picture();
@@ -78,6 +79,9 @@ Picture draw(Fonts& fonts, std::string_view name) {
   if (name == kDefaultFlag) return flag_book().default_flag(fonts);
   if (name == "fx/glow") return glow_picture();
   if (name == "fx/card_shadow") return card_shadow_picture();
+  if (name == "fx/tick") return tick_sign();
+  if (name == "fx/cross") return cross_sign();
+  if (name == "fx/vignette") return edge_vignette();
   return {};
 }
 
@@ -98,13 +102,13 @@ bool is_known_picture(std::string_view name) {
     return index >= 0 && index < static_cast<int>(kCaptions.size());
   }
   if (starts_with(name, "ui/button/", rest)) {
-    return rest == "green" || rest == "red" || rest == "blue" || rest == "white";
+    return rest == "green" || rest == "red" || rest == "blue" || rest == "white" || rest == "grey";
   }
   if (is_flag_code(name) || name == kDefaultFlag) return true;
   if (starts_with(name, "flag/", rest)) return is_flag_code(rest);
   for (const std::string_view own :
        {"ui/panel", "ui/button", "ui/field", "ui/shield", "ui/felt", "ui/table", "ui/glow", "effect/low",
-        "effect/mid", "effect/high", "fx/glow", "fx/card_shadow"}) {
+        "effect/mid", "effect/high", "fx/glow", "fx/card_shadow", "fx/tick", "fx/cross", "fx/vignette"}) {
     if (name == own) return true;
   }
   return false;

@@ -128,6 +128,7 @@ Picture button_picture(std::string_view variant) {
   if (variant == "red") colors = {0xFF7D6E, 0xD9372C, 0x8C1F17};
   if (variant == "blue") colors = {0x74BCFF, 0x2F72D6, 0x1C4A8F};
   if (variant == "white") colors = {0xFFFFFF, 0xE6E3DC, 0xA7A298};
+  if (variant == "grey") colors = {0x9AA0A6, 0x6E757C, 0x454A50};
   constexpr int kW = 320;
   constexpr int kH = 160;
   Canvas canvas(kW, kH);

@@ -11,7 +11,7 @@
 namespace frontend {
 
 Picture panel_picture();
-// variant: "" (gold), "green", "red", "blue", "white"; another gives the gold one.
+// variant: "" (gold), "green", "red", "blue", "white", "grey"; another gives the gold one.
 Picture button_picture(std::string_view variant);
 Picture field_picture();
 Picture shield_icon();

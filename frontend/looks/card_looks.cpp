@@ -35,17 +35,9 @@ Look card_wrong(float t) {
   return look;
 }
 
-// Down and right to the newest place of the row of played cards under the deck, shrinking to
-// its size on the way, gone on arrival (the row then shows the face).
-Look card_to_archive(float t) {
-  Look look;
-  const float e = ease_in_out(clamp01(t));
-  look.dx = 400.0F * e;
-  look.dy = -580.0F * e;
-  look.scale_x = look.scale_y = 1.0F - 0.68F * e;
-  look.alpha = 1.0F - phase(t, 0.85F, 1.0F);
-  return look;
-}
+// The judged card settles where it lies, in the middle of the table, and stays: at the end the
+// large face under it shows the same card, so nothing moves when the card object goes.
+Look card_to_archive(float) { return {}; }
 
 constexpr std::array kLooks{
     ClipLook{"Deal", card_deal},

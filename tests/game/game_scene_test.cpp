@@ -69,7 +69,7 @@ TEST_P(AnswersInEachMode, RightScoresWrongEndsTheRun) {
   // The judged card retires to the end of the archive row once its animation is over.
   ASSERT_TRUE(wait_for_answer_buttons());
   ASSERT_TRUE(step_until([&] {
-    const auto* mesh = find("Played4")->get<platform::MeshRenderer>();
+    const auto* mesh = find(std::string(scenes::game_objects::kCurrentCard))->get<platform::MeshRenderer>();
     return scene_test::FaceOf(*mesh) == right.next->sprite.name;
   })) << "the archive never showed "
       << right.next->sprite.name;
