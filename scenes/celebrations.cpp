@@ -10,6 +10,11 @@
 #include "scenes/layout.hpp"
 
 namespace scenes {
+namespace {
+
+constexpr float kCaptionBandY = 630.0F;
+
+}  // namespace
 
 platform::Template effect_template(const std::string& name, const std::string& sprite, float size) {
   return [name, sprite, size](platform::Object& root) {
@@ -21,14 +26,17 @@ platform::Template effect_template(const std::string& name, const std::string& s
   };
 }
 
+// The caption pair stands in the band between the score header (down to y 785) and the joker
+// offer's title (up to y 460), so a goal met on a fifth point and the offer it brings are both
+// seen; the bursts stay behind the offer's jokers.
 void text_effect_template(platform::Object& root) {
   root.set_name("TextEffect");
-  root.set_local_position({0.0F, 620.0F, 0.0F});
-  root.add<platform::Animator>().controller = effect_controller();
+  root.set_local_position({0.0F, kCaptionBandY, 0.0F});
+  root.add<platform::Animator>().controller = text_effect_controller();
   auto& destroyer = root.add<EffectDestroyer>();
   destroyer.delay = timing::kEffectStay;
   for (const auto& [name, y, height] :
-       {std::tuple{"Big", 60.0F, 220.0F}, std::tuple{"Small", -110.0F, 120.0F}}) {
+       {std::tuple{"Big", 55.0F, 200.0F}, std::tuple{"Small", -100.0F, 110.0F}}) {
     platform::Object& text = place(root, name, 0.0F, y);
     area(text, 900.0F, height);
     destroyer.texts.push_back(&text.add<platform::SpriteRenderer>());

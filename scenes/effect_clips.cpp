@@ -2,12 +2,6 @@
 #include "scenes/game_clips.hpp"
 
 namespace scenes {
-namespace {
-
-using platform::Condition;
-using Kind = platform::Condition::Kind;
-
-}  // namespace
 
 std::shared_ptr<const platform::AnimatorController> effect_controller() {
   static const auto controller = [] {
@@ -15,6 +9,18 @@ std::shared_ptr<const platform::AnimatorController> effect_controller() {
     made->states = {{"Play", 1.0F, true, {}},
                     {"GoOut", timing::kEffectOut, false, {{timing::kEffectOut, "DestroySelf"}}}};
     made->entry = "Play";
+    return made;
+  }();
+  return controller;
+}
+
+std::shared_ptr<const platform::AnimatorController> text_effect_controller() {
+  static const auto controller = [] {
+    auto made = std::make_shared<platform::AnimatorController>();
+    // The caption pops in and holds still (the bursts spin); it leaves by the same "GoOut".
+    made->states = {{"TextShow", timing::kEffectStay, false, {}},
+                    {"GoOut", timing::kEffectOut, false, {{timing::kEffectOut, "DestroySelf"}}}};
+    made->entry = "TextShow";
     return made;
   }();
   return controller;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "platform/animation.hpp"
 
@@ -17,6 +18,7 @@ constexpr float kDealJokers = 0.9F;
 constexpr float kCallCards = 0.3F;
 constexpr float kPanelEnd = 0.5F;
 constexpr float kJokerChosen = 0.8F;
+constexpr float kDimIn = 0.8F;  // the offer's dim darkens the table
 // An effect gives play back (kEffectStay - 0.1 s after it starts) by a call that dies with it,
 // and it dies at the end of "GoOut", which a pause or a joker deal may start at any moment.
 // "GoOut" is therefore longer than that by more than the longest frame (0.25 s), so play always
@@ -28,11 +30,14 @@ static_assert(kEffectOut - 0.25F >= kEffectStay - 0.1F);
 static_assert(kEffectStay - 0.1F >= kDeal);
 }  // namespace timing
 
+// Set on the pressed joker's animator beside the "Chosen" every joker of the offer gets.
+inline constexpr std::string_view kPickedBool = "Picked";
 
 std::shared_ptr<const platform::AnimatorController> card_controller();
 std::shared_ptr<const platform::AnimatorController> panel_controller();
 std::shared_ptr<const platform::AnimatorController> dim_controller();
 std::shared_ptr<const platform::AnimatorController> joker_controller();
 std::shared_ptr<const platform::AnimatorController> effect_controller();
+std::shared_ptr<const platform::AnimatorController> text_effect_controller();
 
 }  // namespace scenes

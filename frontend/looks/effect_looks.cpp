@@ -15,16 +15,28 @@ Look effect_play(float t) {
   return look;
 }
 
+// A celebration's caption pops in and stands still: it must stay inside its band, clear of the
+// score header above and a joker offer below.
+Look effect_text_show(float t) {
+  Look look;
+  look.scale_x = look.scale_y = ease_out_back(phase(t, 0.0F, 0.3F));
+  look.alpha = phase(t, 0.0F, 0.12F);
+  return look;
+}
+
+// Held for a moment before it fades, so a celebration a joker deal sends out early is still
+// read; it swells by a tenth at most, keeping the caption inside its band.
 Look effect_go_out(float t) {
   Look look;
-  const float e = ease_out(clamp01(t));
-  look.scale_x = look.scale_y = 1.0F + 0.35F * e;
-  look.alpha = 1.0F - e;
+  const float fade = ease_in_out(phase(t, 0.35F, 1.0F));
+  look.scale_x = look.scale_y = 1.0F + 0.1F * ease_out(clamp01(t));
+  look.alpha = 1.0F - fade;
   return look;
 }
 
 constexpr std::array kLooks{
     ClipLook{"Play", effect_play},
+    ClipLook{"TextShow", effect_text_show},
     ClipLook{"GoOut", effect_go_out},
 };
 

@@ -24,27 +24,39 @@ Look jokers_waiting(float t) {
   return look;
 }
 
+// The panel drops away and is faded out by the time its jokers are called off (halfway).
 Look jokers_end(float t) {
   Look look;
   look.dy = -1500.0F * ease_in(clamp01(t));
-  look.alpha = 1.0F - phase(t, 0.5F, 1.0F);
+  look.alpha = 1.0F - ease_out(phase(t, 0.0F, 0.5F));
   return look;
 }
 
+// The pressed joker lifts and glows. It grows by no more than keeps it clear of its
+// neighbours' places (spacing 340, width 300: at most x 1.26) while they leave.
 Look joker_chosen(float t) {
   Look look;
   const float grow = ease_out_back(phase(t, 0.0F, 0.4F));
-  look.scale_x = look.scale_y = 1.0F + 0.25F * grow;
-  look.dy = 40.0F * grow;
+  look.scale_x = look.scale_y = 1.0F + 0.12F * grow;
+  look.dy = 50.0F * grow;
   look.glow = glow(kGold, 0.95F * std::min(1.0F, t * 4.0F));
   return look;
 }
 
+// The jokers not pressed sink, shrink and fade.
 Look joker_not_chosen(float t) {
   Look look;
   const float e = ease_out(clamp01(t));
-  look.alpha = 1.0F - e;
-  look.scale_x = look.scale_y = 1.0F - 0.12F * e;
+  look.alpha = 1.0F - phase(t, 0.0F, 0.6F);
+  look.scale_x = look.scale_y = 1.0F - 0.2F * e;
+  look.dy = -260.0F * e;
+  return look;
+}
+
+// The offer's dim comes in behind the rising panel.
+Look dim_in(float t) {
+  Look look;
+  look.alpha = ease_in_out(clamp01(t));
   return look;
 }
 
@@ -54,6 +66,7 @@ constexpr std::array kLooks{
     ClipLook{"End", jokers_end},
     ClipLook{"Chosen", joker_chosen},
     ClipLook{"NotChosen", joker_not_chosen},
+    ClipLook{"DimIn", dim_in},
 };
 
 }  // namespace
