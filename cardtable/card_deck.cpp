@@ -61,7 +61,8 @@ void CardDeck::NextCard(const std::string& choice) {
 void CardDeck::DealCard() {
   // The creation hook of the new card runs inside instantiate, so it is subscribed to SetupCard
   // before the raise below.
-  platform::objects().instantiate(card, object().local_position(), nullptr);
+  // Made at the top level, so at where the deck stands in the scene, whatever holds the deck.
+  platform::objects().instantiate(card, object().scene_position(), nullptr);
   id += 1;
   EventBroker::CallSetupCard(*SelectedCard, id);
 }

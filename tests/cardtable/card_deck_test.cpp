@@ -1,11 +1,13 @@
 // The deck through the real engine: opening deal, no-repeat draws, every judge, the return from
-// special modes, and decks that cannot deal.
+// special modes, where the cards are made, and decks that cannot deal.
 #include "cardtable/card_deck.hpp"
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -86,15 +88,23 @@ class DeckTest : public ::testing::Test {
     return list;
   }
 
-  // Loads a scene with one deck object holding `list`; the deck deals its opening card.
-  void start(std::vector<CardType*> list, std::uint32_t seed = 1, CardType* starting = nullptr) {
+  // Makes the object the deck goes on.
+  using PlaceDeck = std::function<platform::Object&(engine::SceneBuilder&)>;
+
+  // Loads a scene with one deck object holding `list` (a top-level object unless `place_deck`
+  // makes another); the deck deals its opening card.
+  void start(std::vector<CardType*> list, std::uint32_t seed = 1, CardType* starting = nullptr,
+             PlaceDeck place_deck = nullptr) {
     if (starting == nullptr) starting = &make_card(CardType::Type::NONE, 0);
+    if (!place_deck) {
+      place_deck = [](engine::SceneBuilder& scene) -> platform::Object& { return scene.add_object("Deck"); };
+    }
     traffic_.subscribe();
     engine::EngineOptions options;
     options.seed = seed;
     engine_ = std::make_unique<engine::Engine>(options);
-    engine_->register_scene(3, [this, list, starting](engine::SceneBuilder& scene) {
-      platform::Object& object = scene.add_object("Deck");
+    engine_->register_scene(3, [this, list, starting, place_deck](engine::SceneBuilder& scene) {
+      platform::Object& object = place_deck(scene);
       deck_ = &object.add<CardDeck>();
       deck_->card = [](platform::Object& root) { root.set_name("Card"); };
       deck_->cardDeck = list;
@@ -372,6 +382,59 @@ TEST_F(DeckTest, DrawnCardObjectsAreMadeAtTheDeck) {
   for (const engine::Node* top : engine_->objects().roots()) cards += top->name() == "Card" ? 1 : 0;
   EXPECT_EQ(cards, 2);
 }
+
+struct DeckPlace {
+  const char* name;
+  bool under_table;  // the deck a child of a table object, else a top-level object
+  platform::Vec3 table_at;
+  float table_turn;
+  platform::Vec3 deck_at;  // the deck's local position
+};
+
+void PrintTo(const DeckPlace& place, std::ostream* out) { *out << place.name; }
+
+class DeckPlaceTest : public DeckTest, public ::testing::WithParamInterface<DeckPlace> {};
+
+TEST_P(DeckPlaceTest, CardsAreMadeWhereTheDeckStandsInTheScene) {
+  const DeckPlace& place = GetParam();
+  start(standard_deck(), 1, nullptr, [&place](engine::SceneBuilder& scene) -> platform::Object& {
+    platform::Object* deck = nullptr;
+    if (place.under_table) {
+      platform::Object& table = scene.add_object("Table");
+      table.set_local_position(place.table_at);
+      table.set_local_rotation(place.table_turn);
+      deck = &table.add_child("Deck");
+    } else {
+      deck = &scene.add_object("Deck");
+    }
+    deck->set_local_position(place.deck_at);
+    return *deck;
+  });
+  answer("higher");
+  const platform::Vec3 in_scene = static_cast<const engine::Node&>(deck_->object()).world_position();
+  if (place.under_table) {
+    ASSERT_NE(in_scene, place.deck_at) << "the case must move the deck in the scene";
+  }
+
+  std::vector<platform::Vec3> made;
+  for (const engine::Node* top : engine_->objects().roots()) {
+    if (top->name() == "Card") made.push_back(top->world_position());
+  }
+  ASSERT_EQ(made.size(), 2U);
+  for (const platform::Vec3& at : made) {
+    EXPECT_NEAR(at.x, in_scene.x, 1e-3);
+    EXPECT_NEAR(at.y, in_scene.y, 1e-3);
+    EXPECT_NEAR(at.z, in_scene.z, 1e-3);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, DeckPlaceTest,
+    ::testing::Values(
+        DeckPlace{"top_level", false, {}, 0.0F, {30.0F, -50.0F, 2.0F}},
+        DeckPlace{"under_a_moved_table", true, {200.0F, 120.0F, 1.0F}, 0.0F, {30.0F, -50.0F, 2.0F}},
+        DeckPlace{"under_a_moved_turned_table", true, {200.0F, 120.0F, 0.0F}, 90.0F, {30.0F, -50.0F, 0.0F}}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct BadDeck {
   const char* name;
