@@ -41,6 +41,12 @@ class Button : public Component {
  public:
   bool interactable = true;
   std::vector<std::function<void()>> on_click;
+  // Keys that press it, by engine-neutral names: "left", "right", "up", "down", "return" (either
+  // Enter key), "space", "tab", "backspace", a lower-case letter "a" to "z" or a digit "0" to
+  // "9". Escape is the back key and no shortcut. The front end presses the button on such a key
+  // when it can take input and lies on top where it was last drawn (so a panel over it blocks
+  // its keys), the topmost when several can; never while a text field has the typing.
+  std::vector<std::string> keys;
 
   // What a tap does: runs the bindings when the button can take input. Returns whether it ran.
   bool press();

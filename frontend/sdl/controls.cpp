@@ -12,6 +12,8 @@ namespace {
 
 // How far a press may move, in window points, and still be a tap.
 constexpr float kTapSlopPoints = 6.0F;
+// How long a button pressed by a quick key tap shows pressed, in seconds: a few frames.
+constexpr double kKeyPressLook = 0.12;
 
 void drop_last_code_point(std::string& text) {
   while (!text.empty()) {
@@ -26,7 +28,51 @@ bool drawn(const Painter& painter, const platform::Component* target) {
                      [target](const Hit& hit) { return hit.target == target; });
 }
 
+Point centre(const PixelRect& rect) { return {rect.x + rect.w * 0.5F, rect.y + rect.h * 0.5F}; }
+
 }  // namespace
+
+std::string_view key_name(SDL_Keycode key) {
+  // SDL's codes of letters and digits are their lower-case characters.
+  static constexpr std::string_view kCharacters = "abcdefghijklmnopqrstuvwxyz0123456789";
+  if ((key >= SDLK_a && key <= SDLK_z) || (key >= SDLK_0 && key <= SDLK_9))
+    return kCharacters.substr(kCharacters.find(static_cast<char>(key)), 1);
+  switch (key) {
+    case SDLK_LEFT:
+      return "left";
+    case SDLK_RIGHT:
+      return "right";
+    case SDLK_UP:
+      return "up";
+    case SDLK_DOWN:
+      return "down";
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return "return";
+    case SDLK_SPACE:
+      return "space";
+    case SDLK_TAB:
+      return "tab";
+    case SDLK_BACKSPACE:
+      return "backspace";
+    default:
+      return {};
+  }
+}
+
+platform::Button* shortcut_target(const Painter& painter, std::string_view key) {
+  platform::Button* chosen = nullptr;
+  for (const Hit& hit : painter.hits()) {
+    auto* button = dynamic_cast<platform::Button*>(hit.target);
+    // The button's own box, as the layout dump gives it; pictures inside it only lead to it.
+    if (button == nullptr || hit.option >= 0 || hit.object != &button->object()) continue;
+    if (!button->interactable || !button->active_and_enabled()) continue;
+    if (std::find(button->keys.begin(), button->keys.end(), key) == button->keys.end()) continue;
+    const Hit* top = painter.hit_at(centre(hit.rect));
+    if (top != nullptr && top->target == button) chosen = button;
+  }
+  return chosen;
+}
 
 void Controls::handle(const SDL_Event& event, const Painter& painter, Point pixels_per_point,
                       Point drawable) {
@@ -111,10 +157,13 @@ void Controls::handle(const SDL_Event& event, const Painter& painter, Point pixe
         platform::TextInput* confirmed = focused_;
         unfocus(true);
         if (confirmed->interactable) confirmed->submit();
+      } else if (focused_ == nullptr && open_dropdown_ == nullptr) {
+        shortcut(event.key, painter);
       }
       break;
     case SDL_KEYUP:
       if (event.key.keysym.sym == SDLK_ESCAPE) back_held_ = false;
+      if (event.key.keysym.sym == key_held_) key_held_ = SDLK_UNKNOWN;
       break;
     default:
       break;
@@ -223,6 +272,19 @@ void Controls::activate(const Hit& hit) {
   }
 }
 
+void Controls::shortcut(const SDL_KeyboardEvent& key, const Painter& painter) {
+  // A held key repeats; a chord with Ctrl, Alt or the system key is meant for something else.
+  if (key.repeat != 0 || (key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0) return;
+  const std::string_view name = key_name(key.keysym.sym);
+  if (name.empty()) return;
+  platform::Button* button = shortcut_target(painter, name);
+  if (button == nullptr) return;
+  key_pressed_ = button;
+  key_held_ = key.keysym.sym;
+  key_pressed_at_ = static_cast<double>(key.timestamp) / 1000.0;
+  button->press();
+}
+
 void Controls::paste() {
   if (!focused_->interactable || SDL_HasClipboardText() != SDL_TRUE) return;
   char* pasted = SDL_GetClipboardText();
@@ -243,6 +305,10 @@ void Controls::forget_missing(const Painter& painter) {
   if (focused_ != nullptr && !drawn(painter, focused_)) unfocus(false);
   if (open_dropdown_ != nullptr && !drawn(painter, open_dropdown_)) open_dropdown_ = nullptr;
   if (pressed_ != nullptr && !drawn(painter, pressed_)) pressed_ = nullptr;
+  if (key_pressed_ != nullptr && !drawn(painter, key_pressed_)) {
+    key_pressed_ = nullptr;
+    key_held_ = SDLK_UNKNOWN;
+  }
   if (drag_rect_ != nullptr && painter.scroll_area(drag_rect_, nullptr) == nullptr) drag_rect_ = nullptr;
   if (drag_list_ != nullptr && painter.scroll_area(nullptr, drag_list_) == nullptr) drag_list_ = nullptr;
   if (open_dropdown_ != nullptr) {
@@ -254,8 +320,10 @@ void Controls::forget_missing(const Painter& painter) {
 }
 
 Interaction Controls::interaction(double seconds) const {
-  return {
-      pointer_held_ ? pressed_ : nullptr, focused_, open_dropdown_, list_offset_, reveal_chosen_, seconds};
+  const bool key_look =
+      key_pressed_ != nullptr && (key_held_ != SDLK_UNKNOWN || seconds < key_pressed_at_ + kKeyPressLook);
+  const platform::Component* pressed = pointer_held_ ? pressed_ : key_look ? key_pressed_ : nullptr;
+  return {pressed, focused_, open_dropdown_, list_offset_, reveal_chosen_, seconds};
 }
 
 }  // namespace frontend

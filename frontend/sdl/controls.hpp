@@ -4,12 +4,16 @@
 // Over a scroll rect or an open list the wheel scrolls, and so does a press that moves more
 // than a few pixels: the content follows the pointer and the release presses nothing. A tap
 // outside an open list only closes it. Touch works as the mouse does, one finger at a time.
+// A key named in a button's keys presses it (see shortcut_target), on the key going down and
+// not again while it repeats; while a text field has the typing, or a list is open, keys are
+// theirs and press nothing.
 // Hit-testing uses where the painter drew each target in the frame on screen.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <string_view>
 
 #include "frontend/sdl/painter.hpp"
 
@@ -17,7 +21,19 @@ namespace engine {
 class InputState;
 }
 
+namespace platform {
+class Button;
+}
+
 namespace frontend {
+
+// The name platform::Button::keys gives a key, or empty for a key that presses no button.
+std::string_view key_name(SDL_Keycode key);
+
+// The button a key presses, from what the last paint drew: one that carries the key, can take
+// input, and whose own box was drawn with it on top at the box's centre; of several, the one
+// drawn last. Nullptr when none.
+platform::Button* shortcut_target(const Painter& painter, std::string_view key);
 
 class Controls {
  public:
@@ -29,6 +45,8 @@ class Controls {
   // and keeps the open list where it was drawn.
   void forget_missing(const Painter& painter);
 
+  // `seconds` counts as SDL's ticks do (the events' timestamps), so that a button pressed by a
+  // key shows pressed for a moment, and for as long as the key is held.
   Interaction interaction(double seconds) const;
   platform::TextInput* focused() const { return focused_; }
 
@@ -40,6 +58,7 @@ class Controls {
   // Positive shows what lies further down.
   void scroll(const ScrollArea& area, float units);
   void activate(const Hit& hit);
+  void shortcut(const SDL_KeyboardEvent& key, const Painter& painter);
   void paste();
   void unfocus(bool end_edit);
 
@@ -62,6 +81,11 @@ class Controls {
   platform::Dropdown* open_dropdown_ = nullptr;
   bool back_held_ = false;
   bool back_tapped_ = false;
+  // The button the last shortcut pressed, for its pressed look: the key that pressed it while it
+  // is held, and when it went down.
+  const platform::Component* key_pressed_ = nullptr;
+  SDL_Keycode key_held_ = SDLK_UNKNOWN;
+  double key_pressed_at_ = 0.0;
 };
 
 }  // namespace frontend
