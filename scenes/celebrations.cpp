@@ -12,7 +12,7 @@
 namespace scenes {
 namespace {
 
-constexpr float kCaptionBandY = 630.0F;
+constexpr float kCaptionBandY = 575.0F;
 
 }  // namespace
 
@@ -26,9 +26,9 @@ platform::Template effect_template(const std::string& name, const std::string& s
   };
 }
 
-// The caption pair stands in the band between the score header (down to y 785) and the joker
-// offer's title (up to y 460), so a goal met on a fifth point and the offer it brings are both
-// seen; the bursts stay behind the offer's jokers.
+// The caption pair stands in the band between the mode line under the score header (down to
+// y 693) and the joker offer's title (up to y 458), so a goal met on a fifth point and the offer
+// it brings are both seen; the bursts stay behind the offer's jokers.
 void text_effect_template(platform::Object& root) {
   root.set_name("TextEffect");
   root.set_local_position({0.0F, kCaptionBandY, 0.0F});
@@ -36,7 +36,7 @@ void text_effect_template(platform::Object& root) {
   auto& destroyer = root.add<EffectDestroyer>();
   destroyer.delay = timing::kEffectStay;
   for (const auto& [name, y, height] :
-       {std::tuple{"Big", 55.0F, 200.0F}, std::tuple{"Small", -100.0F, 110.0F}}) {
+       {std::tuple{"Big", 40.0F, 150.0F}, std::tuple{"Small", -75.0F, 80.0F}}) {
     platform::Object& text = place(root, name, 0.0F, y);
     area(text, 900.0F, height);
     destroyer.texts.push_back(&text.add<platform::SpriteRenderer>());

@@ -54,7 +54,7 @@ platform::Object& joker_card(platform::Object& panel_root, int index, CardType& 
   joker.animator = &object.add<platform::Animator>();
   joker.animator->controller = joker_controller();
 
-  platform::Label& line = in_column(label(object, "Line", 0.0F, kLineY, "", 40.0F, kLineColor));
+  platform::Label& line = in_column(label(object, "Line", 0.0F, kLineY, "", 30.0F, kLineColor));
   line.object().set_active(false);
   platform::Label& caption = in_column(label(object, "Caption", 0.0F, kCaptionY, "", 40.0F, kGold));
   caption.object().set_active(false);
@@ -96,7 +96,9 @@ void joker_panel_template(platform::Object& root) {
   auto& dim_animator = dim.add<platform::Animator>();
   dim_animator.controller = dim_controller();
   auto& stage = root.add<OfferStage>();
-  stage.title = &label(root, "Title", 0.0F, kTitleY, "Choose a joker", 72.0F, kGold).object();
+  // Under a holder of its own: the deal's look gathers the panel's children on its centre.
+  platform::Object& heading = place(root, "Heading", 0.0F, 0.0F);
+  stage.title = &label(heading, "Title", 0.0F, kTitleY, "Choose a joker", 72.0F, kGold).object();
 
   auto& jokers = root.add<JokerPanel>();
   root.add<platform::Animator>().controller = panel_controller();

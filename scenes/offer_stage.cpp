@@ -1,7 +1,7 @@
 #include "scenes/offer_stage.hpp"
 
-#include <array>
-#include <string_view>
+#include <algorithm>
+#include <cctype>
 
 #include "cardtable/game_modes.hpp"
 #include "cardtable/joker.hpp"
@@ -9,27 +9,18 @@
 #include "platform/log.hpp"
 #include "platform/services.hpp"
 #include "scenes/game_clips.hpp"
+#include "scenes/play_feedback.hpp"
 
 namespace scenes {
 namespace {
 
-struct ModeLine {
-  std::string_view mode;  // as the panel configures it
-  std::string_view says;
-};
-
-constexpr std::array kModeLines{
-    ModeLine{"RedBlack", "Red or black"},   ModeLine{"Prime", "Prime or not"},
-    ModeLine{"EvenOdd", "Even or odd"},     ModeLine{"Clubs", "Clubs or not"},
-    ModeLine{"Spades", "Spades or not"},    ModeLine{"Hearts", "Hearts or not"},
-    ModeLine{"Diamonds", "Diamonds or not"},
-};
-
+// The mode as the table's mode line names it, by the key the joker switches to.
 std::string mode_says(const std::string& mode) {
-  for (const ModeLine& line : kModeLines) {
-    if (line.mode == mode) return std::string(line.says);
-  }
-  return mode;
+  std::string key = mode;
+  std::transform(key.begin(), key.end(), key.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::string title = ModeTitle(key);
+  return title.empty() ? mode : title;
 }
 
 }  // namespace
@@ -37,7 +28,8 @@ std::string mode_says(const std::string& mode) {
 std::string joker_line(const Joker& joker) {
   if (joker.jokerType == nullptr) return {};
   if (joker.jokerType->isModeChanger) {
-    return mode_says(joker.mode) + " \u00B7 " + std::to_string(kSpecialModeAnswers) + " answers";
+    // Two lines on purpose: a joker's column is too narrow for both at a readable size.
+    return mode_says(joker.mode) + "\n" + std::to_string(kSpecialModeAnswers) + " answers";
   }
   const int shields = joker.jokerType->roleNumber;
   return "+" + std::to_string(shields) + (shields == 1 ? " shield" : " shields");

@@ -15,7 +15,7 @@ class Joker;
 
 namespace scenes {
 
-// What a dealt joker does, in a line: "Prime or not · 3 answers", "+2 shields".
+// What a dealt joker does: "Prime or not" over "3 answers" for a mode joker, "+2 shields".
 std::string joker_line(const Joker& joker);
 
 class OfferStage : public platform::Component {

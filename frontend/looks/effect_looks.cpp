@@ -24,12 +24,14 @@ Look effect_text_show(float t) {
   return look;
 }
 
-// Held for a moment before it fades, so a celebration a joker deal sends out early is still
-// read; it swells by a tenth at most, keeping the caption inside its band.
+// Held before it fades, so a celebration a joker deal sends out early is still read. The
+// effect's own scheduled exit starts "GoOut" again up to 0.7 s after such an early one
+// (kEffectStay less the deal's kCallCards): held that long, the restart does not show. It swells
+// by a tenth at most while it fades, keeping the caption inside its band.
 Look effect_go_out(float t) {
   Look look;
-  const float fade = ease_in_out(phase(t, 0.35F, 1.0F));
-  look.scale_x = look.scale_y = 1.0F + 0.1F * ease_out(clamp01(t));
+  const float fade = ease_in_out(phase(t, 0.6F, 1.0F));
+  look.scale_x = look.scale_y = 1.0F + 0.1F * fade;
   look.alpha = 1.0F - fade;
   return look;
 }

@@ -14,6 +14,8 @@
 #include "platform/animation.hpp"
 #include "platform/widgets.hpp"
 #include "scenes/layout.hpp"
+#include "scenes/offer_stage.hpp"
+#include "scenes/play_feedback.hpp"
 #include "tests/game/game_fixture.hpp"
 
 namespace game_test {
@@ -60,11 +62,13 @@ bool HasPrefix(const std::vector<std::string>& lines, const std::string& prefix)
   return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(prefix); });
 }
 
-// What a mode joker's line calls its mode, by the mode key the joker switches to.
-const std::map<std::string, std::string> kModeWords = {
-    {"redblack", "Red or black"},   {"prime", "Prime or not"},   {"evenodd", "Even or odd"},
-    {"clubs", "Clubs or not"},      {"spades", "Spades or not"}, {"hearts", "Hearts or not"},
-    {"diamonds", "Diamonds or not"}};
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+// A mode joker's line: the mode as the table's mode line names it, over the answers it lasts.
+std::string ModeJokerLine(const std::string& key) { return scenes::ModeTitle(key) + "\n3 answers"; }
 
 class JokerOfferTest : public GameSceneTest {
  protected:
@@ -75,7 +79,10 @@ class JokerOfferTest : public GameSceneTest {
   }
 
   std::string panel_state() const { return AnimatorOf(joker_panel()).state(); }
-  platform::Object* title() const { return joker_panel() != nullptr ? joker_panel()->child("Title") : nullptr; }
+  platform::Object* title() const {
+    const auto* stage = joker_panel() != nullptr ? joker_panel()->get<scenes::OfferStage>() : nullptr;
+    return stage != nullptr ? stage->title : nullptr;
+  }
   static const platform::Label* line_of(const Joker* joker) {
     const platform::Object* line = joker->object().child("Line");
     return line != nullptr ? line->get<platform::Label>() : nullptr;
@@ -156,13 +163,8 @@ TEST_P(PickedJoker, IsToldApartAndDoesWhatItsLineSaid) {
     const platform::Label* line = line_of(joker);
     ASSERT_NE(line, nullptr) << joker->object().name();
     if (joker->jokerType->isModeChanger) {
-      const auto words = kModeWords.find([&] {
-        std::string key = joker->mode;
-        std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
-        return key;
-      }());
-      ASSERT_NE(words, kModeWords.end()) << joker->mode;
-      EXPECT_EQ(line->text, words->second + " \u00B7 3 answers");
+      ASSERT_FALSE(scenes::ModeTitle(Lower(joker->mode)).empty()) << joker->mode;
+      EXPECT_EQ(line->text, ModeJokerLine(Lower(joker->mode)));
     } else {
       const int shields = joker->jokerType->roleNumber;
       EXPECT_EQ(line->text, "+" + std::to_string(shields) + (shields == 1 ? " shield" : " shields"));
@@ -207,8 +209,7 @@ TEST_P(PickedJoker, IsToldApartAndDoesWhatItsLineSaid) {
   if (pick.mode_changer) {
     EXPECT_EQ(count("ChangeGameMode "), 1) << ::testing::PrintToString(after);
     EXPECT_EQ(count("EnableButtons -1"), 1);
-    ASSERT_TRUE(kModeWords.contains(mode())) << mode();
-    EXPECT_EQ(said, kModeWords.at(mode()) + " \u00B7 3 answers");
+    EXPECT_EQ(said, ModeJokerLine(mode())) << "the line did not name the mode switched to";
   } else {
     EXPECT_FALSE(HasPrefix(after, "ChangeGameMode "));
     const int granted = score().jokerShield;
