@@ -40,24 +40,26 @@ void SoundSwitches::on_update() {
 
 DefeatPanel add_defeat_panel(platform::Object& overlays, GameMenu& menu) {
   DefeatPanel made;
-  platform::Object& root = panel(overlays, std::string(game_objects::kDefeatPanel), "ui/panel", false, kDim);
+  // The shade darkens the table from the card's lower edge down, so the losing card stays bright.
+  platform::Object& root = panel(overlays, std::string(game_objects::kDefeatPanel), "fx/shade_low", false,
+                                 {0.0F, 0.0F, 0.0F, 1.0F});
   made.root = &root;
   // The losing card stays in view above the panel's card for a moment before the panel comes.
   made.entrance = &root.add<platform::AnimationPlayer>();
   made.entrance->clips = {{"DefeatIn", 1.6F, false, {}}};
-  platform::Object& card = place(root, "Card", 0.0F, -560.0F);
-  image(card, "ui/panel", kCardWidth, 1000.0F);
-  label(card, "Title", 0.0F, 390.0F, "Run over", 100.0F, kGold).object().get<platform::RectArea>()->width = 860.0F;
-  made.runScore = &label(card, "RunScore", 0.0F, 255.0F, "0 points", 84.0F);
-  made.bestTotal = &label(card, "BestTotal", 0.0F, 160.0F, "Best total 0", 52.0F, kGold);
-  platform::Label& best = label(card, "NewBest", 0.0F, 75.0F, "New best!", 64.0F, {0.55F, 1.0F, 0.55F, 1.0F});
+  platform::Object& card = place(root, "Card", 0.0F, -640.0F);
+  image(card, "ui/panel", kCardWidth, 900.0F);
+  label(card, "Title", 0.0F, 345.0F, "Run over", 96.0F, kGold);
+  made.runScore = &label(card, "RunScore", 0.0F, 225.0F, "0 points", 80.0F);
+  made.bestTotal = &label(card, "BestTotal", 0.0F, 138.0F, "Best total 0", 50.0F, kGold);
+  platform::Label& best = label(card, "NewBest", 0.0F, 62.0F, "New best!", 60.0F, {0.55F, 1.0F, 0.55F, 1.0F});
   made.newBest = &best.object().add<platform::AnimationPlayer>();
   made.newBest->clips = {{"NewBest", 1.2F, false, {}}};
   best.object().set_active(false);
   // The buttons are the panel's own children, as the keys look them up; placed on its card.
-  button(root, "PlayAgain", 0.0F, -655.0F, 620.0F, 170.0F, "Play again", [&menu] { menu.Restart(); },
+  button(root, "PlayAgain", 0.0F, -765.0F, 620.0F, 165.0F, "Play again", [&menu] { menu.Restart(); },
          "ui/button/green");
-  button(root, "Menu", 0.0F, -865.0F, 620.0F, 170.0F, "Main menu", [&menu] { menu.GoToMainmenu(); });
+  button(root, "Menu", 0.0F, -965.0F, 620.0F, 165.0F, "Main menu", [&menu] { menu.GoToMainmenu(); });
   for (platform::Object* kid : card.children()) {
     if (auto* area = kid->get<platform::RectArea>(); area != nullptr && kid->get<platform::Label>() != nullptr)
       area->width = kCardWidth - 100.0F;
@@ -67,9 +69,10 @@ DefeatPanel add_defeat_panel(platform::Object& overlays, GameMenu& menu) {
 
 platform::Object& add_pause_panel(platform::Object& overlays, Score& score, GameMenu& menu) {
   platform::Object& root = panel(overlays, std::string(game_objects::kPausePanel), "ui/panel", false, kDim);
-  platform::Object& card = place(root, "Card", 0.0F, 0.0F);
-  image(card, "ui/panel", kCardWidth, 1560.0F);
-  label(card, "Title", 0.0F, 620.0F, "Paused", 100.0F, kGold);
+  // Tall enough to cover the answer buttons, which stay where they are under it.
+  platform::Object& card = place(root, "Card", 0.0F, -100.0F);
+  image(card, "ui/panel", kCardWidth, 1760.0F);
+  label(card, "Title", 0.0F, 720.0F, "Paused", 100.0F, kGold);
   button(root, "Resume", 0.0F, 390.0F, 620.0F, 180.0F, "Resume", [&score] { score.Resume(); }, "ui/button/green");
   // A restart does not touch the time scale: leave the pause first, or the new run stands still.
   button(root, "Restart", 0.0F, 170.0F, 620.0F, 180.0F, "Restart", [&score, &menu] {
@@ -77,7 +80,6 @@ platform::Object& add_pause_panel(platform::Object& overlays, Score& score, Game
     menu.Restart();
   });
   button(root, "MainMenu", 0.0F, -50.0F, 620.0F, 180.0F, "Main menu", [&score] { score.GoToMainmenu(); });
-  label(card, "SoundTitle", 0.0F, -250.0F, "Sound", 52.0F, kGold);
   platform::Button& music =
       button(root, "Music", -215.0F, -400.0F, 400.0F, 170.0F, "Music: on", [&menu] { menu.OffMusic(); },
              "ui/button/green");
@@ -89,7 +91,7 @@ platform::Object& add_pause_panel(platform::Object& overlays, Score& score, Game
   switches.musicCaption = caption_of(music);
   switches.soundFace = sound.object().get<platform::Image>();
   switches.soundCaption = caption_of(sound);
-  label(card, "Hint", 0.0F, -640.0F, "Esc pauses \xC2\xB7 Enter resumes", 40.0F, {1.0F, 1.0F, 1.0F, 0.7F});
+  label(card, "Hint", 0.0F, -560.0F, "Esc pauses \xC2\xB7 Enter resumes", 40.0F, {1.0F, 1.0F, 1.0F, 0.7F});
   return root;
 }
 

@@ -82,6 +82,7 @@ Picture draw(Fonts& fonts, std::string_view name) {
   if (name == "fx/tick") return tick_sign();
   if (name == "fx/cross") return cross_sign();
   if (name == "fx/vignette") return edge_vignette();
+  if (name == "fx/shade_low") return low_shade();
   return {};
 }
 
@@ -108,7 +109,7 @@ bool is_known_picture(std::string_view name) {
   if (starts_with(name, "flag/", rest)) return is_flag_code(rest);
   for (const std::string_view own :
        {"ui/panel", "ui/button", "ui/field", "ui/shield", "ui/felt", "ui/table", "ui/glow", "effect/low",
-        "effect/mid", "effect/high", "fx/glow", "fx/card_shadow", "fx/tick", "fx/cross", "fx/vignette"}) {
+        "effect/mid", "effect/high", "fx/glow", "fx/card_shadow", "fx/tick", "fx/cross", "fx/vignette", "fx/shade_low"}) {
     if (name == own) return true;
   }
   return false;

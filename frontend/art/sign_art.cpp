@@ -64,4 +64,19 @@ Picture edge_vignette() {
   return {std::move(canvas), 1080.0F, 2340.0F};
 }
 
+Picture low_shade() {
+  constexpr int kW = 8;
+  constexpr int kH = 234;
+  Canvas canvas(kW, kH);
+  canvas.fill([](float, float) { return -1.0F; },
+              [](float, float y) {
+                // Clear above the screen's middle, where the judged card's lower edge is; dark from
+                // a little below it.
+                const float t = std::clamp((y / kH - 0.55F) / 0.12F, 0.0F, 1.0F);
+                return Rgba::hex(0xFFFFFF, 0.72F * t * t * (3.0F - 2.0F * t));
+              },
+              0, 0, kW, kH);
+  return {std::move(canvas), 1080.0F, 2340.0F};
+}
+
 }  // namespace frontend

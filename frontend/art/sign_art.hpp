@@ -10,5 +10,8 @@ Picture tick_sign();
 Picture cross_sign();
 // White at the screen's edges, fading to nothing inside; tinted by the image that shows it.
 Picture edge_vignette();
+// White from a little below the screen's middle down, clear above: tinted black, it darkens the
+// lower table and leaves the card in the middle bright.
+Picture low_shade();
 
 }  // namespace frontend
