@@ -6,12 +6,13 @@
 namespace frontend::looks {
 namespace {
 
-// The card leaves the deck (up and to the left of the table) face down, then turns over.
+// The card slides in face down from the left, then turns over.
 Look card_deal(float t) {
   Look look;
   const float slide = ease_out(phase(t, 0.0F, 0.55F));
-  look.dx = -620.0F * (1.0F - slide);
-  look.dy = 420.0F * (1.0F - slide);
+  // From beyond the left edge at the card's own height, so it never crosses the score above.
+  look.dx = -860.0F * (1.0F - slide);
+  look.dy = 90.0F * (1.0F - slide);
   look.rotation = 24.0F * (1.0F - slide);
   look.turn = ease_in_out(phase(t, 0.55F, 1.0F));
   look.scale_x = look.scale_y = 1.0F + 0.08F * bump(phase(t, 0.55F, 1.0F));
