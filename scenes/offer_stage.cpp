@@ -42,6 +42,7 @@ const platform::CallTable& OfferStage::calls() const {
 }
 
 void OfferStage::RevealJokers() {
+  NumberJokers();
   for (std::size_t i = 0; i < jokers.size(); ++i) {
     Joker* joker = jokers[i];
     // A joker already chosen or turned down keeps its button as the joker left it.
@@ -52,6 +53,18 @@ void OfferStage::RevealJokers() {
       lines[i]->object().set_active(true);
     }
   }
+}
+
+// Keys 1, 2 and 3 choose the jokers as they lie from left to right, wherever the deal put them.
+void OfferStage::NumberJokers() {
+  std::vector<Joker*> in_order;
+  for (Joker* joker : jokers) {
+    if (joker != nullptr && joker->button != nullptr) in_order.push_back(joker);
+  }
+  std::sort(in_order.begin(), in_order.end(), [](const Joker* a, const Joker* b) {
+    return a->object().local_position().x < b->object().local_position().x;
+  });
+  for (std::size_t i = 0; i < in_order.size(); ++i) in_order[i]->button->keys = {std::to_string(i + 1)};
 }
 
 void OfferStage::EndOffer() {

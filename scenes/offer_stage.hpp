@@ -33,6 +33,9 @@ class OfferStage : public platform::Component {
   void Pick(Joker& joker);
 
   const platform::CallTable& calls() const override;
+
+ private:
+  void NumberJokers();
 };
 
 }  // namespace scenes

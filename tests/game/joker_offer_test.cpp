@@ -129,7 +129,15 @@ TEST_F(JokerOfferTest, FaceDownJokersCannotBeChosen) {
     EXPECT_FALSE(joker->animator->get_bool("Chosen")) << joker->object().name();
   }
 
-  // Face up now: all three can be pressed, each with its line, and a press chooses.
+  // Face up now: keys 1 to 3 name the jokers from left to right as they lie.
+  std::vector<Joker*> in_order = jokers();
+  std::sort(in_order.begin(), in_order.end(), [](const Joker* a, const Joker* b) {
+    return a->object().scene_position().x < b->object().scene_position().x;
+  });
+  for (std::size_t i = 0; i < in_order.size(); ++i)
+    EXPECT_EQ(in_order[i]->button->keys, std::vector<std::string>{std::to_string(i + 1)})
+        << in_order[i]->object().name();
+  // All three can be pressed, each with its line, and a press chooses.
   for (Joker* joker : jokers()) {
     EXPECT_TRUE(pressable(joker->object().name())) << joker->object().name();
     EXPECT_TRUE(line_shown(joker)) << joker->object().name();
