@@ -1,89 +1,29 @@
-// The game's window as a player sees it: nextcard started on a virtual X display of the test's
-// own with the embedded backend and a fixed seed, read back from its screenshots and layout
-// dump, and pressed and typed into with real pointer and key events through the X server.
+// The game's window as a player sees it (window_fixture.hpp): the opening deal and an answer
+// pressed, a first start's naming, refused names, the menu's boards and log-out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cmath>
-#include <csignal>
-#include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
-#include <regex>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "frontend/layout.hpp"
-#include "tests/online/temp_dir.hpp"
-#include "tests/window/child_process.hpp"
-#include "tests/window/picture.hpp"
-#include "tests/window/virtual_display.hpp"
-
-#ifndef NEXTCARD_GAME_PROGRAM
-#error "NEXTCARD_GAME_PROGRAM must name the nextcard program"
-#endif
-#ifndef NEXTCARD_SERVER_PROGRAM
-#error "NEXTCARD_SERVER_PROGRAM must name the nextcard-server program"
-#endif
-
-#if defined(__SANITIZE_ADDRESS__)
-#define WINDOW_TEST_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define WINDOW_TEST_SANITIZED 1
-#endif
-#endif
+#include "tests/window/window_fixture.hpp"
 
 namespace window_test {
 namespace {
 
-using namespace std::chrono_literals;
-
-constexpr std::uint32_t kSeed = 7;
-// The name a headless first start gives the player whose table the window then opens.
-constexpr const char* kReturningName = "Returning7";
-// A phone's shape in screen points, on a screen with room around it.
-constexpr int kWindowWidth = 432;
-constexpr int kWindowHeight = 936;
-constexpr int kScreenWidth = 480;
-constexpr int kScreenHeight = 1000;
 // A returning player's menu has long come by this frame: log-in and the profile read. A first
 // start waits at the naming panel by then.
 constexpr int kMenuFrames = 240;
-// The opening deal has long settled by this frame: Play is pressed as soon as the menu is on
-// the screen (about a hundred frames in), and the deal it starts takes about a hundred.
-constexpr int kOpeningFrames = 480;
-// The run that is pressed ends at this frame: the answer is pressed as soon as its button is
-// on the screen (a few hundred frames in), and the deal it starts takes about a hundred.
-constexpr int kPressedRunFrames = 900;
 // A run a name is typed into ends at this frame: the typing comes as soon as the naming panel
 // is on the screen (a few frames in) and takes a second or two; the menu and a deal, a few hundred.
 constexpr int kNamingRunFrames = 1200;
 // A run that refuses names ends at this frame: a few seconds of clicks and keys.
 constexpr int kRefusingRunFrames = 900;
-// Only guards against a hung child; no result depends on them.
-constexpr auto kRunLimit = 180s;
-constexpr auto kScreenLimit = 90s;
-
-// Where the scene puts things, in the logical layout (1080 x 2340, origin at the centre, y up).
-struct LogicalBox {
-  float x, y, w, h;
-};
-// The archive row: five display slots, the face-up card on the right.
-constexpr int kArchiveSlots = 5;
-LogicalBox archive_slot(int index) {
-  return {-400.0F + 200.0F * static_cast<float>(index), -330.0F, 170.0F, 240.0F};
-}
-constexpr LogicalBox kScoreDigits{0.0F, 1000.0F, 360.0F, 150.0F};
-constexpr LogicalBox kTopThreeValues{0.0F, 830.0F, 1000.0F, 80.0F};
 // The naming panel's field, its error line (both lines of it) and its confirm button, and the
 // message and OK of a problem popup, whose card lies at the screen's centre.
 constexpr LogicalBox kNameField{0.0F, -310.0F, 820.0F, 160.0F};
@@ -91,11 +31,9 @@ constexpr LogicalBox kNameErrorLine{0.0F, -480.0F, 860.0F, 100.0F};
 constexpr LogicalBox kConfirmName{0.0F, -720.0F, 560.0F, 180.0F};
 constexpr LogicalBox kPopupMessage{0.0F, 70.0F, 860.0F, 80.0F};
 constexpr LogicalBox kPopupOk{0.0F, -250.0F, 420.0F, 170.0F};
-// The menu's Play, which deals a run.
-constexpr LogicalBox kPlayButton{0.0F, -360.0F, 640.0F, 230.0F};
 // The rest of the main menu: two tabs of the bar (at rest), the boards panel's two buttons, the
-// profile's name and flag, log-out and its overlay's words and bar, and the quit
-// confirmation's buttons; and the loading scene's tagline.
+// profile's name and flag, log-out and its overlay's words and bar; and the loading scene's
+// tagline.
 constexpr LogicalBox kProfileTab{0.0F, -1050.0F, 330.0F, 170.0F};
 constexpr LogicalBox kBoardsTab{345.0F, -1050.0F, 330.0F, 170.0F};
 constexpr LogicalBox kWorldBoard{-250.0F, 840.0F, 460.0F, 150.0F};
@@ -105,8 +43,6 @@ constexpr LogicalBox kProfileFlag{0.0F, 540.0F, 240.0F, 180.0F};
 constexpr LogicalBox kLogOutButton{0.0F, -580.0F, 560.0F, 170.0F};
 constexpr LogicalBox kLogOutWords{0.0F, 150.0F, 700.0F, 110.0F};
 constexpr LogicalBox kLogOutBar{0.0F, -50.0F, 800.0F, 70.0F};
-constexpr LogicalBox kQuitButton{-210.0F, -140.0F, 360.0F, 170.0F};
-constexpr LogicalBox kStayButton{210.0F, -140.0F, 360.0F, 170.0F};
 constexpr LogicalBox kLoadingTagline{0.0F, 880.0F, 900.0F, 74.0F};
 // A board's rows stack from the top edge of their view, 120 high and 10 apart; eleven fit
 // whole. The first row, and its flag, while the board is scrolled by whole rows.
@@ -116,22 +52,6 @@ constexpr float kRowPitch = 130.0F;
 constexpr int kRowsInView = 11;
 // Under the view's bottom edge, inside the panel's frame.
 constexpr LogicalBox kUnderRows{0.0F, -865.0F, 900.0F, 36.0F};
-
-Box to_pixels(const LogicalBox& logical, int width, int height, float inset = 0.0F) {
-  const frontend::Layout layout(width, height);
-  const float w = logical.w * (1.0F - inset);
-  const float h = logical.h * (1.0F - inset);
-  const frontend::Point top_left = layout.to_pixels({logical.x - w * 0.5F, logical.y + h * 0.5F});
-  return {static_cast<int>(top_left.x), static_cast<int>(top_left.y), static_cast<int>(w * layout.scale()),
-          static_cast<int>(h * layout.scale())};
-}
-
-Box to_pixels(const LogicalBox& logical, const Picture& picture, float inset = 0.0F) {
-  return to_pixels(logical, picture.width(), picture.height(), inset);
-}
-
-// Window points, for a pointer sent to a box of the logical layout.
-Box in_window(const LogicalBox& logical) { return to_pixels(logical, kWindowWidth, kWindowHeight); }
 
 // The box in row `index` of a board's view that `in_first_row` is in the first: whole rows of
 // pixels apart, so that a row drawn one row further up covers exactly the pixels it covered.
@@ -147,16 +67,6 @@ Box row_flag(const Picture& screen, int index) {
   return in_row(kFirstRowFlag, index, screen.width(), screen.height());
 }
 
-// The colours the checks tell apart.
-bool felt(const Rgb& c) { return c.g > c.r + 20 && c.g >= c.b; }
-// White, or the pale tint behind a court figure.
-bool card_face(const Rgb& c) { return std::min({c.r, c.g, c.b}) >= 150 && c.r + c.g + c.b >= 600; }
-bool red_ink(const Rgb& c) { return c.r >= 150 && c.g <= 90 && c.b <= 90 && c.r - c.g >= 100; }
-bool black_ink(const Rgb& c) {
-  return std::max({c.r, c.g, c.b}) <= 80 && std::abs(c.r - c.g) < 30 && std::abs(c.g - c.b) < 30;
-}
-bool button_orange(const Rgb& c) { return c.r >= 200 && c.g >= 120 && c.g <= 215 && c.b <= 120; }
-bool white_text(const Rgb& c) { return c.r >= 200 && c.g >= 200 && c.b >= 200; }
 // The loading scene's: the name field's face, its grey placeholder, the green confirming
 // buttons and the salmon of the error line.
 bool field_face(const Rgb& c) { return std::min({c.r, c.g, c.b}) >= 225; }
@@ -164,13 +74,12 @@ bool placeholder_grey(const Rgb& c) {
   return std::min({c.r, c.g, c.b}) >= 90 && std::max({c.r, c.g, c.b}) <= 180 &&
          std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) <= 40;
 }
-bool button_green(const Rgb& c) { return c.g >= 140 && c.g - c.r >= 40 && c.g - c.b >= 60; }
 bool warning_ink(const Rgb& c) {
   return c.r >= 200 && c.g >= 90 && c.g <= 170 && c.b <= 150 && c.r - c.g >= 60;
 }
 // The main menu's: a board row's pale face and the own row's green; the colours of the French
 // and the German flag; the bright blue of a board button that takes presses (one that takes
-// none fades); the red of Quit; the gold of the profile's name and the log-out words.
+// none fades); the gold of the profile's name and the log-out words.
 bool row_face(const Rgb& c) { return c.r >= 225 && c.g >= 215 && c.b >= 190 && c.r >= c.b + 12; }
 bool own_row_green(const Rgb& c) { return c.g >= 180 && c.g - c.r >= 100 && c.g - c.b >= 80; }
 bool flag_blue(const Rgb& c) { return c.b >= 110 && c.r <= 60 && c.g <= 70; }
@@ -179,492 +88,7 @@ bool flag_red(const Rgb& c) { return c.r >= 190 && c.g <= 60 && c.b <= 60; }
 bool flag_black(const Rgb& c) { return std::max({c.r, c.g, c.b}) <= 40; }
 bool flag_gold(const Rgb& c) { return c.r >= 220 && c.g >= 170 && c.g <= 225 && c.b <= 60; }
 bool bright_blue(const Rgb& c) { return c.b >= 200 && c.b - c.r >= 100; }
-bool button_red(const Rgb& c) { return c.r >= 200 && c.r - c.g >= 90 && c.r - c.b >= 90; }
 bool gold_text(const Rgb& c) { return c.r >= 200 && c.g >= 160 && c.b <= 120 && c.r - c.b >= 100; }
-
-struct Card {
-  std::string name;
-  int rank = 0;
-  bool red = false;
-};
-
-Card parse_card(const std::string& name) {
-  static const std::map<std::string, int> ranks = {
-      {"Ace", 1},   {"Two", 2},  {"Three", 3}, {"Four", 4},  {"Five", 5},   {"Six", 6},  {"Seven", 7},
-      {"Eight", 8}, {"Nine", 9}, {"Ten", 10},  {"Jack", 11}, {"Queen", 12}, {"King", 13}};
-  static const std::regex form("(\\w+) of (Clubs|Diamonds|Hearts|Spades)");
-  std::smatch match;
-  if (!std::regex_match(name, match, form) || !ranks.contains(match[1])) {
-    ADD_FAILURE() << "not a card: '" << name << "'";
-    return {name};
-  }
-  return {name, ranks.at(match[1]), match[2] == "Diamonds" || match[2] == "Hearts"};
-}
-
-// The first two cards the seed deals, as the headless player prints them: the same engine
-// and seed deal the same cards in the window.
-struct Deal {
-  Card opening;
-  Card second;
-};
-
-// A button or text field the window drew, from the layout dump.
-struct DrawnButton {
-  std::string name;
-  std::string path;
-  std::string kind;
-  Box rect;
-  bool interactable = false;
-  bool on_top = false;
-};
-
-std::vector<DrawnButton> read_layout_dump(const std::filesystem::path& path) {
-  std::vector<DrawnButton> buttons;
-  std::istringstream lines(read_text(path));
-  for (std::string line; std::getline(lines, line);) {
-    if (line.empty()) continue;
-    const auto json = nlohmann::json::parse(line, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
-      ADD_FAILURE() << "layout dump line is no JSON object: " << line;
-      continue;
-    }
-    const std::string kind = json.value("kind", "");
-    if (kind != "button" && kind != "text_input") continue;
-    DrawnButton button;
-    button.name = json.value("name", "");
-    button.path = json.value("path", "");
-    button.kind = kind;
-    button.rect = {static_cast<int>(json.value("x", 0.0)), static_cast<int>(json.value("y", 0.0)),
-                   static_cast<int>(json.value("w", 0.0)), static_cast<int>(json.value("h", 0.0))};
-    button.interactable = json.value("interactable", false);
-    button.on_top = json.value("on_top", false);
-    buttons.push_back(button);
-  }
-  return buttons;
-}
-
-// The answer buttons drawn, by name.
-std::map<std::string, DrawnButton> answer_buttons(const std::vector<DrawnButton>& buttons) {
-  std::map<std::string, DrawnButton> answers;
-  for (const DrawnButton& button : buttons) {
-    if (button.path.find("/AnswerButtons/") != std::string::npos) answers[button.name] = button;
-  }
-  return answers;
-}
-
-std::optional<DrawnButton> drawn(const std::vector<DrawnButton>& buttons, const std::string& name) {
-  const auto found =
-      std::find_if(buttons.begin(), buttons.end(), [&name](const DrawnButton& b) { return b.name == name; });
-  if (found == buttons.end()) return std::nullopt;
-  return *found;
-}
-
-std::vector<std::string> error_lines(const std::string& log) {
-  std::vector<std::string> errors;
-  std::istringstream lines(log);
-  for (std::string line; std::getline(lines, line);) {
-    std::string lower = line;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    if (lower.find("error") != std::string::npos || lower.rfind("nextcard:", 0) == 0 ||
-        lower.rfind("[warning]", 0) == 0)
-      errors.push_back(line);
-  }
-  return errors;
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
-// A box without its outer tenth on each side: the face of a button or field, not its edge.
-Box inside(const Box& r) { return {r.x + r.w / 10, r.y + r.h / 10, r.w * 8 / 10, r.h * 8 / 10}; }
-
-struct WindowGeometry {
-  std::string id;
-  Box box;
-};
-
-class WindowTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(std::filesystem::exists(XVFB_PROGRAM) && std::filesystem::exists(XDOTOOL_PROGRAM))
-        << "the window tests need Xvfb and xdotool (" XVFB_PROGRAM ", " XDOTOOL_PROGRAM
-           "): run scripts/setup.sh";
-    try {
-      display_ = std::make_unique<VirtualDisplay>(XVFB_PROGRAM, kScreenWidth, kScreenHeight, scratch_.path());
-    } catch (const std::exception& failure) {
-      FAIL() << failure.what();
-    }
-  }
-
-  // A failed test leaves its screenshots, dumps and logs beside the other test results (the
-  // tests run in the build folder) for a look at what the window showed.
-  void TearDown() override {
-    if (!HasFailure()) return;
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::filesystem::path kept = std::filesystem::absolute("Testing") / "window_test" / test->name();
-    std::error_code ignored;
-    std::filesystem::remove_all(kept, ignored);
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch_.path(), ignored)) {
-      const std::string extension = entry.path().extension().string();
-      if (!entry.is_regular_file() || (extension != ".png" && extension != ".jsonl" && extension != ".txt" &&
-                                       extension != ".err" && extension != ".out" && extension != ".log"))
-        continue;
-      const std::filesystem::path to = kept / std::filesystem::relative(entry.path(), scratch_.path());
-      std::filesystem::create_directories(to.parent_path(), ignored);
-      std::filesystem::copy_file(entry.path(), to, std::filesystem::copy_options::overwrite_existing,
-                                 ignored);
-    }
-    std::printf("window test files kept in %s\n", kept.c_str());
-  }
-
-  // A player's data folder: one no run has touched yet is a first start, one a run has signed
-  // in from a returning player's.
-  std::filesystem::path player_folder(const std::string& player) const {
-    return scratch_.path() / "players" / player;
-  }
-
-  // The settings of every run: our display and nothing of the machine's (not even its data
-  // folder), no sound card.
-  std::vector<std::string> game_environment() const {
-    std::vector<std::string> env = {"DISPLAY=" + display_->name(),
-                                    "XDG_DATA_HOME=" + (scratch_.path() / "xdg").string(),
-                                    "SDL_AUDIODRIVER=dummy",
-                                    "SDL_VIDEODRIVER=x11",
-                                    "WAYLAND_DISPLAY",
-                                    "XAUTHORITY"};
-#ifdef WINDOW_TEST_SANITIZED
-    // The GL driver allocates for the life of the process and is unloaded before the leak
-    // report, where no suppression can name it; SDL's own renderer draws without it. The
-    // session-bus library keeps its connection for the life of the process.
-    env.insert(env.end(),
-               {"SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0",
-                "LSAN_OPTIONS=print_suppressions=0:suppressions=" NEXTCARD_WINDOW_LSAN_SUPPRESSIONS});
-#endif
-    return env;
-  }
-
-  std::filesystem::path file(const std::string& run, const std::string& name) const {
-    return scratch_.path() / run / name;
-  }
-
-  // A window run's arguments, its own folder and its player's made.
-  std::vector<std::string> game_arguments(const std::string& run, const std::string& player, int frames) {
-    std::filesystem::create_directories(scratch_.path() / run);
-    std::filesystem::create_directories(player_folder(player));
-    return {NEXTCARD_GAME_PROGRAM,
-            "--data-dir",
-            player_folder(player).string(),
-            "--seed",
-            std::to_string(kSeed),
-            "--window-size",
-            std::to_string(kWindowWidth) + "x" + std::to_string(kWindowHeight),
-            "--screenshot",
-            file(run, "screen.png").string(),
-            "--screenshot-frames",
-            std::to_string(frames),
-            "--layout-dump",
-            file(run, "layout.jsonl").string()};
-  }
-
-  // Runs the game to its screenshot frame; checks that it ended cleanly.
-  void run_game(const std::string& run, const std::string& player, int frames) {
-    const std::vector<std::string> arguments = game_arguments(run, player, frames);
-    const Finished finished = run_to_end(arguments, game_environment(), scratch_.path() / run, kRunLimit);
-    check_clean_end(finished.exit, finished.err);
-  }
-
-  static void check_clean_end(const std::optional<Exit>& exit, const std::string& err) {
-    ASSERT_TRUE(exit.has_value()) << "nextcard did not end within " << kRunLimit.count() << " s\n" << err;
-    EXPECT_FALSE(exit->signalled) << describe(*exit) << "\n" << err;
-    EXPECT_EQ(exit->code, 0) << describe(*exit) << "\n" << err;
-    EXPECT_TRUE(error_lines(err).empty()) << "error lines in the log:\n" << joined(error_lines(err));
-  }
-
-  Picture screenshot(const std::string& run) const {
-    std::string error;
-    const std::optional<Picture> picture = read_png(file(run, "screen.png"), error);
-    if (!picture) {
-      ADD_FAILURE() << "no screenshot: " << error;
-      return {};
-    }
-    return *picture;
-  }
-
-  // A headless run's arguments: one run from the player's folder, where a first start types
-  // `name`; on the embedded backend unless a backend's address is given.
-  std::vector<std::string> headless_arguments(const std::string& player, const std::string& name,
-                                              std::uint32_t seed, const std::string& backend_url) {
-    std::filesystem::create_directories(player_folder(player));
-    std::vector<std::string> arguments = {NEXTCARD_GAME_PROGRAM, "--headless", "--runs", "1"};
-    arguments.insert(arguments.end(), {"--seed", std::to_string(seed), "--name", name});
-    arguments.insert(arguments.end(), {"--data-dir", player_folder(player).string()});
-    if (!backend_url.empty()) arguments.insert(arguments.end(), {"--backend", backend_url});
-    return arguments;
-  }
-
-  std::vector<std::string> headless_environment() const {
-    return {"XDG_DATA_HOME=" + (scratch_.path() / "xdg").string()};
-  }
-
-  // One run played headless from the player's folder; a first start there types `name`.
-  Finished play_headless(const std::string& player, const std::string& name,
-                         const std::string& backend_url = "") {
-    const std::filesystem::path logs = scratch_.path() / "headless";
-    std::filesystem::create_directories(logs);
-    const Finished finished = run_to_end(headless_arguments(player, name, kSeed, backend_url),
-                                         headless_environment(), logs, kRunLimit);
-    EXPECT_TRUE(finished.exit && finished.exit->code == 0) << finished.out << finished.err;
-    return finished;
-  }
-
-  // Makes the player's folder a returning player's by a headless first start, and returns the
-  // first two cards it dealt: the seed deals the same in the window, as the loading scene
-  // draws no random numbers.
-  Deal returning_player(const std::string& player, const std::string& backend_url = "") {
-    const Finished finished = play_headless(player, kReturningName, backend_url);
-    EXPECT_NE(finished.out.find("loading: first run"), std::string::npos)
-        << "the headless run was no first start:\n"
-        << finished.out;
-    std::smatch opening;
-    std::smatch second;
-    static const std::regex opening_line("opening card ([A-Za-z ]+)");
-    static const std::regex second_line("deal 2: ([A-Za-z ]+)");
-    if (!std::regex_search(finished.out, opening, opening_line) ||
-        !std::regex_search(finished.out, second, second_line)) {
-      ADD_FAILURE() << "no opening and second deal in the headless play:\n" << finished.out;
-      return {};
-    }
-    return {parse_card(opening[1]), parse_card(second[1])};
-  }
-
-  // The game's window once it is mapped, and where it lies on the screen.
-  std::optional<WindowGeometry> find_window() {
-    const Finished found = run_to_end({XDOTOOL_PROGRAM, "search", "--sync", "--onlyvisible", "--name",
-                                       "^nextcard$", "getwindowgeometry", "--shell"},
-                                      {"DISPLAY=" + display_->name()}, scratch_.path(), kScreenLimit);
-    std::map<std::string, std::string> values;
-    std::istringstream lines(found.out);
-    for (std::string line; std::getline(lines, line);) {
-      const auto equals = line.find('=');
-      if (equals != std::string::npos) values[line.substr(0, equals)] = line.substr(equals + 1);
-    }
-    if (!found.exit || found.exit->code != 0 || !values.contains("WINDOW")) {
-      ADD_FAILURE() << "no nextcard window on " << display_->name() << " within " << kScreenLimit.count()
-                    << " s\n"
-                    << found.out << found.err;
-      return std::nullopt;
-    }
-    return WindowGeometry{values["WINDOW"],
-                          {std::stoi(values["X"]), std::stoi(values["Y"]), std::stoi(values["WIDTH"]),
-                           std::stoi(values["HEIGHT"])}};
-  }
-
-  // Waits, while the game runs, until the window's part of the screen passes `shown`. False
-  // when the game ends first or the limit passes.
-  template <typename Shown>
-  bool wait_for_screen(ChildProcess& game, const WindowGeometry& window, Shown shown) {
-    const auto deadline = std::chrono::steady_clock::now() + kScreenLimit;
-    while (game.running() && std::chrono::steady_clock::now() < deadline) {
-      if (shown(display_->screen().cut(window.box))) return true;
-      std::this_thread::sleep_for(20ms);
-    }
-    return false;
-  }
-
-  void click(const WindowGeometry& window, const Box& rect) {
-    const Finished clicked =
-        run_to_end({XDOTOOL_PROGRAM, "mousemove", "--window", window.id, std::to_string(rect.x + rect.w / 2),
-                    std::to_string(rect.y + rect.h / 2), "click", "1"},
-                   {"DISPLAY=" + display_->name()}, scratch_.path(), kScreenLimit);
-    ASSERT_TRUE(clicked.exit && clicked.exit->code == 0) << "xdotool click failed\n" << clicked.err;
-  }
-
-  // Key presses through the X server's test extension, as a keyboard makes them: they go to
-  // the window under the pointer, which SDL turns into typed text and keys.
-  void keyboard(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv = {XDOTOOL_PROGRAM};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    const Finished typed = run_to_end(argv, {"DISPLAY=" + display_->name()}, scratch_.path(), kScreenLimit);
-    ASSERT_TRUE(typed.exit && typed.exit->code == 0) << "xdotool " << arguments.front() << " failed\n"
-                                                     << typed.err;
-  }
-  void type(const std::string& text) { keyboard({"type", "--delay", "40", text}); }
-  void key(const std::string& name) { keyboard({"key", "--delay", "40", name}); }
-
-  // Turns the wheel towards the player (further down a list) over the box's centre.
-  void wheel_down(const WindowGeometry& window, const Box& over, int notches) {
-    const Finished turned =
-        run_to_end({XDOTOOL_PROGRAM, "mousemove", "--window", window.id, std::to_string(over.x + over.w / 2),
-                    std::to_string(over.y + over.h / 2), "click", "--repeat", std::to_string(notches),
-                    "--delay", "40", "5"},
-                   {"DISPLAY=" + display_->name()}, scratch_.path(), kScreenLimit);
-    ASSERT_TRUE(turned.exit && turned.exit->code == 0) << "xdotool wheel failed\n" << turned.err;
-  }
-
-  // Presses at the box's centre, moves `down` points down in a few steps and lets go.
-  void drag(const WindowGeometry& window, const Box& from, int down) {
-    const std::string x = std::to_string(from.x + from.w / 2);
-    const int y = from.y + from.h / 2;
-    std::vector<std::string> argv = {XDOTOOL_PROGRAM,   "mousemove", "--window", window.id, x,
-                                     std::to_string(y), "mousedown", "1"};
-    constexpr int kSteps = 6;
-    for (int step = 1; step <= kSteps; ++step)
-      argv.insert(argv.end(), {"sleep", "0.03", "mousemove", "--window", window.id, x,
-                               std::to_string(y + down * step / kSteps)});
-    argv.insert(argv.end(), {"sleep", "0.03", "mouseup", "1"});
-    const Finished dragged = run_to_end(argv, {"DISPLAY=" + display_->name()}, scratch_.path(), kScreenLimit);
-    ASSERT_TRUE(dragged.exit && dragged.exit->code == 0) << "xdotool drag failed\n" << dragged.err;
-  }
-
-  // Deals a run from the menu as a player does: a click on Play as soon as it is on the screen.
-  void press_play(ChildProcess& game, const WindowGeometry& window, const std::string& run) {
-    ASSERT_EQ(window.box.w, kWindowWidth);
-    ASSERT_EQ(window.box.h, kWindowHeight);
-    const Box play = in_window(kPlayButton);
-    ASSERT_TRUE(wait_for_screen(
-        game, window, [&](const Picture& screen) { return share(screen, inside(play), button_green) > 0.5; }))
-        << "the menu's Play never came on the screen\n"
-        << read_text(file(run, "err.txt"));
-    click(window, play);
-  }
-
-  // Runs the game to its screenshot frame with a run dealt from the menu; checks that it ended
-  // cleanly.
-  void run_dealt_game(const std::string& run, const std::string& player, int frames) {
-    ChildProcess game(game_arguments(run, player, frames), game_environment(), file(run, "out.txt"),
-                      file(run, "err.txt"));
-    const std::optional<WindowGeometry> window = find_window();
-    ASSERT_TRUE(window.has_value());
-    press_play(game, *window, run);
-    if (HasFatalFailure()) return;
-    check_clean_end(game.wait_for(kRunLimit), read_text(file(run, "err.txt")));
-  }
-
-  // nextcard-server on loopback, on a records folder of the test's own: one backend that all
-  // of a test's players share (the embedded one is each player folder's own). Logins it cannot
-  // place are in `country`. Each start on the same folder keeps what the one before recorded.
-  struct Backend {
-    std::unique_ptr<ChildProcess> process;
-    std::string url;
-  };
-
-  Backend start_backend(const std::string& country) {
-    const std::filesystem::path folder = scratch_.path() / "backend";
-    std::filesystem::create_directories(folder);
-    const std::string stem = "server-" + std::to_string(++backends_);
-    const std::filesystem::path out = folder / (stem + ".out");
-    const std::filesystem::path log = folder / (stem + ".log");
-    Backend backend;
-    backend.process = std::make_unique<ChildProcess>(
-        std::vector<std::string>{NEXTCARD_SERVER_PROGRAM, "--data-dir", (folder / "records").string(),
-                                 "--title", NEXTCARD_TITLE_FILE, "--default-country", country, "--listen",
-                                 "127.0.0.1:0", "--threads", "2", "--durability", "normal"},
-        std::vector<std::string>{}, out, log);
-    static const std::string kListening = "listening on ";
-    const auto deadline = std::chrono::steady_clock::now() + kScreenLimit;
-    while (backend.process->running() && std::chrono::steady_clock::now() < deadline) {
-      const std::string line = read_text(out);
-      if (const auto end = line.find('\n'); end != std::string::npos) {
-        if (line.rfind(kListening, 0) == 0)
-          backend.url = "http://" + line.substr(kListening.size(), end - kListening.size());
-        break;
-      }
-      std::this_thread::sleep_for(10ms);
-    }
-    EXPECT_FALSE(backend.url.empty()) << "nextcard-server did not start:\n"
-                                      << read_text(out) << read_text(log);
-    return backend;
-  }
-
-  // Stops the backend as its operator does, after its queued writes.
-  static void stop_backend(Backend& backend) {
-    backend.process->resume();
-    backend.process->signal(SIGINT);
-    const std::optional<Exit> exit = backend.process->wait_for(kRunLimit);
-    ASSERT_TRUE(exit.has_value()) << "nextcard-server did not stop";
-    EXPECT_FALSE(exit->signalled) << describe(*exit);
-    EXPECT_EQ(exit->code, 0) << describe(*exit);
-  }
-
-  // First starts of other players against the backend, side by side: each leaves a row on the
-  // boards, with a score of its own seed's run.
-  void seed_players(const Backend& backend, const std::vector<std::string>& names) {
-    const std::filesystem::path logs = scratch_.path() / "seeded";
-    std::filesystem::create_directories(logs);
-    std::vector<std::unique_ptr<ChildProcess>> runs;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      runs.push_back(std::make_unique<ChildProcess>(
-          headless_arguments(names[i], names[i], kSeed + 1 + static_cast<std::uint32_t>(i), backend.url),
-          headless_environment(), logs / (names[i] + ".out"), logs / (names[i] + ".err")));
-    }
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      const std::optional<Exit> exit = runs[i]->wait_for(kRunLimit);
-      const std::string out = read_text(logs / (names[i] + ".out"));
-      EXPECT_TRUE(exit && !exit->signalled && exit->code == 0)
-          << names[i] << ": " << (exit ? describe(*exit) : "still running") << "\n"
-          << out << read_text(logs / (names[i] + ".err"));
-      EXPECT_NE(out.find("loading: first run, name " + names[i] + ","), std::string::npos) << out;
-    }
-  }
-
-  // A window run that the test plays to its end, against the backend.
-  std::unique_ptr<ChildProcess> start_played_game(const std::string& run, const std::string& player,
-                                                  const Backend& backend) {
-    std::filesystem::create_directories(scratch_.path() / run);
-    std::filesystem::create_directories(player_folder(player));
-    return std::make_unique<ChildProcess>(
-        std::vector<std::string>{NEXTCARD_GAME_PROGRAM, "--data-dir", player_folder(player).string(),
-                                 "--seed", std::to_string(kSeed), "--window-size",
-                                 std::to_string(kWindowWidth) + "x" + std::to_string(kWindowHeight),
-                                 "--backend", backend.url},
-        game_environment(), file(run, "out.txt"), file(run, "err.txt"));
-  }
-
-  // Leaves the game as a player does: Escape asks, Quit ends it; checks that it ended cleanly.
-  void quit_game(ChildProcess& game, const WindowGeometry& window, const std::string& run) {
-    key("Escape");
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(
-        wait_for_screen(game, window,
-                        [](const Picture& screen) {
-                          return share(screen, inside(to_pixels(kQuitButton, screen)), button_red) > 0.5 &&
-                                 share(screen, inside(to_pixels(kStayButton, screen)), button_green) > 0.5;
-                        }))
-        << "Escape brought no quit confirmation\n"
-        << read_text(file(run, "err.txt"));
-    click(window, in_window(kQuitButton));
-    ASSERT_FALSE(HasFatalFailure());
-    check_clean_end(game.wait_for(kRunLimit), read_text(file(run, "err.txt")));
-  }
-
-  // Watches screens that stay only a few frames: the game is held while the test looks, however
-  // long a look takes, and let run for a few milliseconds between looks, so that nothing it
-  // shows for more than a few frames passes unlooked at. `look` sees every look and says when
-  // to stop. The game is left running. False when the game ended first (or hung).
-  template <typename Look>
-  bool watch_closely(ChildProcess& game, const WindowGeometry& window, Look look) {
-    const auto deadline = std::chrono::steady_clock::now() + kScreenLimit;
-    while (std::chrono::steady_clock::now() < deadline) {
-      game.resume();
-      std::this_thread::sleep_for(5ms);
-      if (!game.hold()) return false;
-      if (look(display_->screen().cut(window.box))) {
-        game.resume();
-        return true;
-      }
-    }
-    game.resume();
-    return false;
-  }
-
-  online_test::TempDir scratch_;
-  std::unique_ptr<VirtualDisplay> display_;
-  int backends_ = 0;
-};
 
 // Checks that a button's rectangle from the dump is where a button is drawn: its face and
 // caption inside, the table's felt just outside.
@@ -696,14 +120,6 @@ void expect_face_up(const Picture& picture, const Box& box, const Card& card, co
 void expect_face_down(const Picture& picture, const Box& box, const std::string& where) {
   EXPECT_LT(share(picture, box, card_face), 0.1) << where << ": a face at " << describe(box);
   EXPECT_LT(share(picture, box, felt), 0.05) << where << ": nothing drawn at " << describe(box);
-}
-
-// Text over the felt.
-void expect_text(const Picture& picture, const Box& box, const std::string& what) {
-  const double text = share(picture, box, white_text);
-  EXPECT_GT(text, 0.02) << what << ": no text at " << describe(box);
-  EXPECT_LT(text, 0.5) << what << ": a block, not text, at " << describe(box);
-  EXPECT_GT(share(picture, box, felt), 0.3) << what << ": not on the table at " << describe(box);
 }
 
 TEST_F(WindowTest, OpeningDealShowsTheFaceUpCardTheModesAnswerButtonsAndTheScore) {
