@@ -129,7 +129,7 @@ void CardDeck::DetermineResult() {
     }
   }
   previousSelectedCard = SelectedCard;
-  if (specialRound == 3) {
+  if (specialRound == kSpecialModeAnswers) {
     specialRound = 0;
     platform::log().info("change");
     EventBroker::CallChangeGameMode(std::string(mode_keys::kHigherLower));
