@@ -12,6 +12,7 @@ Layout::Layout(int pixel_width, int pixel_height) {
   viewport_.h = kLogicalHeight * scale_;
   viewport_.x = (w - viewport_.w) * 0.5F;
   viewport_.y = (h - viewport_.h) * 0.5F;
+  drawable_ = {0.0F, 0.0F, w, h};
 }
 
 Point Layout::to_pixels(Point logical) const {

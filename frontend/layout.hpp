@@ -7,7 +7,8 @@
 // (0, 0), the top edge y = +1170, the bottom y = -1170, the left edge x = -540, the right +540.
 // local_rotation turns counter-clockwise in degrees. RectArea width/height are logical units,
 // centred on the object's position. The layout is scaled uniformly to fit the window and
-// centred in it; the bars left over (letterbox) are outside the scene.
+// centred in it; the bars left over (letterbox) are outside the scene's objects, though the
+// painter covers them with the scene's background.
 #pragma once
 
 namespace frontend {
@@ -36,6 +37,8 @@ class Layout {
   float scale() const { return scale_; }
   // Where the logical screen lies in the drawable.
   PixelRect viewport() const { return viewport_; }
+  // The whole drawable, bars included.
+  PixelRect drawable() const { return drawable_; }
 
   Point to_pixels(Point logical) const;
   Point to_logical(Point pixel) const;
@@ -45,6 +48,7 @@ class Layout {
  private:
   float scale_ = 1.0F;
   PixelRect viewport_;
+  PixelRect drawable_;
 };
 
 }  // namespace frontend

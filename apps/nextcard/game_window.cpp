@@ -119,8 +119,16 @@ int run_window_game(const GameOptions& options) {
     while (open && frames < options.max_frames && !engine.device().quit_requested()) {
       const auto started = Clock::now();
       engine.step(dt);
-      // Vsync usually paces the loop in present(); the cap holds it where vsync does not.
-      std::this_thread::sleep_until(started + frame_length);
+      // Present waits for vsync only when a frame was drawn; on a still screen the loop sleeps
+      // here until the next frame, woken by input so that a press is answered sooner, but
+      // never running frames faster than twice the rate.
+      const auto next = started + frame_length;
+      const double left = std::chrono::duration<double>(next - Clock::now()).count();
+      if (window->wait(left)) {
+        std::this_thread::sleep_until(started + frame_length / 2);
+      } else {
+        std::this_thread::sleep_until(next);
+      }
       const auto now = Clock::now();
       if (!fixed_step) dt = std::min(std::chrono::duration<float>(now - last).count(), 0.25F);
       last = now;

@@ -122,6 +122,8 @@ void BM_MenuDrawOnly(benchmark::State& state) {
   Menu menu(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   if (!menu.ready(state)) return;
   for (auto _ : state) {
+    // Drawn though the menu stands still: the cost of a frame that changed.
+    menu.window->painter().invalidate();
     menu.window->draw(menu.session->engine().objects());
     menu.window->present();
   }

@@ -51,7 +51,9 @@ struct Screen {
     roots.clear();
     for (engine::Node* root : engine.objects().roots()) roots.push_back(root);
   }
+  // Drawn whether or not the frame changed: the cost of the draw, not of a still screen.
   void paint() {
+    painter->invalidate();
     painter->paint(roots, layout, interaction);
     SDL_RenderFlush(renderer);
   }

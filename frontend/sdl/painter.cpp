@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "frontend/art/card_art.hpp"
+#include "frontend/art/margin_art.hpp"
 #include "frontend/art/picture_book.hpp"
 #include "frontend/art/resample.hpp"
 #include "frontend/looks/clip_looks.hpp"
+#include "frontend/sdl/text_fit.hpp"
 #include "platform/animation.hpp"
 #include "platform/object.hpp"
 #include "platform/renderers.hpp"
@@ -30,6 +32,12 @@ constexpr std::uint64_t kCopyKeepFrames = 30;
 constexpr std::size_t kCopyPixelsPerFrame = std::size_t{1} << 20;
 // Options an open drop-down shows at most; the rest scroll into the box.
 constexpr int kListRows = 8;
+// The object whose picture is the table under everything, drawn over the whole window.
+constexpr std::string_view kBackgroundRoot = "Canvas";
+// Side bars narrower than this (pixels) are left plain.
+constexpr float kArtMargin = 48.0F;
+// The share of a button's width its caption may take: the picture's rounded ends stay clear.
+constexpr float kCaptionWidth = 0.86F;
 
 Uint8 to_byte(float value) { return static_cast<Uint8>(std::lround(std::clamp(value, 0.0F, 1.0F) * 255.0F)); }
 
@@ -81,10 +89,8 @@ PixelRect snapped(const PixelRect& r) {
   return {left, top, std::round(r.x + r.w) - left, std::round(r.y + r.h) - top};
 }
 
-void set_tint(SDL_Texture* texture, bool opaque, SDL_Color color) {
-  SDL_SetTextureBlendMode(texture, opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
-  SDL_SetTextureAlphaMod(texture, color.a);
+SDL_BlendMode blend_for(bool opaque, SDL_Color tint) {
+  return opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
 }
 
 }  // namespace
@@ -113,6 +119,8 @@ struct Painter::Texture {
   int width = 0;
   int height = 0;
   bool opaque = false;
+  // Looks the same at any turn: drawn unturned, so that a slowly turning glow is a still frame.
+  bool round = false;
   // Text: the size it was set in, and the inked part of it, which is all the texture holds.
   int text_width = 0;
   int text_height = 0;
@@ -208,6 +216,7 @@ void Painter::keep(Texture& texture, Canvas pixels) {
   texture.height = pixels.height();
   PictureLevels levels(std::move(pixels));
   texture.opaque = levels.opaque();
+  texture.round = levels.round();
   if (!levels.empty()) texture.texture = upload(renderer_, levels.full(), texture.opaque);
   if (sized_copies_) texture.levels = std::move(levels);
 }
@@ -342,7 +351,7 @@ bool Painter::turned_copy(Texture& texture, const SDL_Vertex (&v)[4], SDL_Color 
     if (copy.texture == nullptr) return false;
   }
   const SDL_Rect box{box_x, box_y, box_w, box_h};
-  SDL_RenderCopy(renderer_, copy.texture, nullptr, &box);
+  list_.copy(copy.texture, nullptr, box, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND);
   return true;
 }
 
@@ -369,6 +378,9 @@ void Painter::sweep_texts() {
   for (auto it = texts_.begin(); it != texts_.end();) {
     it = frame_ - it->second->last_used > kTextKeepFrames ? texts_.erase(it) : std::next(it);
   }
+  for (auto it = fits_.begin(); it != fits_.end();) {
+    it = frame_ - it->second.last_used > kTextKeepFrames ? fits_.erase(it) : std::next(it);
+  }
 }
 
 void Painter::preload(const std::vector<std::string>& names) {
@@ -392,7 +404,7 @@ void Painter::quad(Texture* texture, const Affine& given, float x0, float y0, fl
   if (color.a == 0) return;
   SDL_Texture* sdl = texture != nullptr ? texture->texture : nullptr;
   Affine map = given;
-  if (texture != nullptr && texture->levels.round() && std::abs((x1 - x0) - (y1 - y0)) < 1e-3F &&
+  if (texture != nullptr && texture->round && std::abs((x1 - x0) - (y1 - y0)) < 1e-3F &&
       std::abs(map.a - map.d) < 1e-4F && std::abs(map.b + map.c) < 1e-4F && u0 == 0.0F && v0 == 0.0F &&
       u1 == 1.0F && v1 == 1.0F) {
     // A round picture looks the same at any turn: drawn unturned about the same centre.
@@ -403,13 +415,17 @@ void Painter::quad(Texture* texture, const Affine& given, float x0, float y0, fl
   if (plain_copies_ && std::abs(map.b) < 1e-5F && std::abs(map.c) < 1e-5F && map.a > 0.0F && map.d > 0.0F) {
     // Upright and unturned: a plain copy, which every renderer (the software one above all)
     // does much faster than general geometry.
-    const Point top_left = layout_->to_pixels(map.apply({x0, y1}));
-    const Point bottom_right = layout_->to_pixels(map.apply({x1, y0}));
+    // On 1/256 of a pixel, which nobody sees: rounding noise from a slow turn (a round glow)
+    // is then no change of frame.
+    const auto fine = [](Point p) {
+      return Point{std::round(p.x * 256.0F) / 256.0F, std::round(p.y * 256.0F) / 256.0F};
+    };
+    const Point top_left = fine(layout_->to_pixels(map.apply({x0, y1})));
+    const Point bottom_right = fine(layout_->to_pixels(map.apply({x1, y0})));
     const SDL_FRect dst{top_left.x, top_left.y, bottom_right.x - top_left.x, bottom_right.y - top_left.y};
     if (dst.w <= 0.0F || dst.h <= 0.0F) return;
     if (sdl == nullptr) {
-      SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-      SDL_RenderFillRectF(renderer_, &dst);
+      list_.fill(dst, color);
       return;
     }
     const auto tw = static_cast<float>(texture->width);
@@ -426,8 +442,7 @@ void Painter::quad(Texture* texture, const Affine& given, float x0, float y0, fl
       if (const Copy copy =
               sized_copy(*texture, u0 * tw, v0 * th, (u1 - u0) * tw, (v1 - v0) * th, exact.w, exact.h, color);
           copy.texture != nullptr) {
-        set_tint(copy.texture, copy.opaque, copy.tint);
-        SDL_RenderCopy(renderer_, copy.texture, copy.source, &exact);
+        list_.copy(copy.texture, copy.source, exact, copy.tint, blend_for(copy.opaque, copy.tint));
         return;
       }
     }
@@ -436,8 +451,7 @@ void Painter::quad(Texture* texture, const Affine& given, float x0, float y0, fl
     const SDL_Rect src{sx, sy, static_cast<int>(std::lround(u1 * tw)) - sx,
                        static_cast<int>(std::lround(v1 * th)) - sy};
     if (src.w <= 0 || src.h <= 0) return;
-    set_tint(sdl, texture->opaque, color);
-    SDL_RenderCopyF(renderer_, sdl, &src, &dst);
+    list_.copy(sdl, &src, dst, color, blend_for(texture->opaque, color));
     return;
   }
   // Logical y grows upwards and texture v downwards: the top edge (y1) takes v0.
@@ -449,9 +463,8 @@ void Painter::quad(Texture* texture, const Affine& given, float x0, float y0, fl
     v[i] = SDL_Vertex{{p.x, p.y}, color, uvs[i]};
   }
   if (sdl != nullptr && !texture->levels.empty() && turned_copy(*texture, v, color)) return;
-  if (sdl != nullptr) set_tint(sdl, false, {255, 255, 255, 255});
   static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(renderer_, sdl, v, 4, kIndices, 6);
+  list_.geometry(sdl, v, 4, kIndices, 6);
 }
 
 void Painter::image(Texture& texture, const Affine& map, float w, float h, SDL_Color color, float fill,
@@ -479,9 +492,8 @@ void Painter::image(Texture& texture, const Affine& map, float w, float h, SDL_C
     }
     std::vector<int> indices;
     for (int i = 1; i <= segments; ++i) indices.insert(indices.end(), {0, i, i + 1});
-    if (texture.texture != nullptr) set_tint(texture.texture, false, {255, 255, 255, 255});
-    SDL_RenderGeometry(renderer_, texture.texture, vertices_.data(), static_cast<int>(vertices_.size()),
-                       indices.data(), static_cast<int>(indices.size()));
+    list_.geometry(texture.texture, vertices_.data(), static_cast<int>(vertices_.size()), indices.data(),
+                   static_cast<int>(indices.size()));
     return;
   }
   if (fill < 1.0F) {
@@ -542,7 +554,7 @@ void Painter::set_clip(const PixelRect& clip) {
   const int top = static_cast<int>(std::lround(clip.y));
   const SDL_Rect rect{left, top, static_cast<int>(std::lround(clip.x + clip.w)) - left,
                       static_cast<int>(std::lround(clip.y + clip.h)) - top};
-  SDL_RenderSetClipRect(renderer_, &rect);
+  list_.clip(&rect);
 }
 
 bool Painter::enter_scroll(platform::ScrollRect& scroll, State& state, float w, float h) {
@@ -577,7 +589,7 @@ const Hit* Painter::hit_at(Point pixel) const {
   return nullptr;
 }
 
-void Painter::paint(const std::vector<platform::Object*>& roots, const Layout& layout,
+bool Painter::paint(const std::vector<platform::Object*>& roots, const Layout& layout,
                     const Interaction& interaction) {
   ++frame_;
   copy_pixels_ = 0;
@@ -586,14 +598,13 @@ void Painter::paint(const std::vector<platform::Object*>& roots, const Layout& l
   hits_.clear();
   scroll_areas_.clear();
   open_list_ = {};
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 12, 16, 14, 255);
-  SDL_RenderClear(renderer_);
+  list_.reset();
+  list_.clear_screen({12, 16, 14, 255});
+  draw_table(roots);
   const PixelRect view = layout.viewport();
   const SDL_Rect clip{static_cast<int>(std::floor(view.x)), static_cast<int>(std::floor(view.y)),
                       static_cast<int>(std::ceil(view.w)), static_cast<int>(std::ceil(view.h))};
-  SDL_RenderSetClipRect(renderer_, &clip);
+  list_.clip(&clip);
   screen_clip_ = {static_cast<float>(clip.x), static_cast<float>(clip.y), static_cast<float>(clip.w),
                   static_cast<float>(clip.h)};
 
@@ -612,10 +623,21 @@ void Painter::paint(const std::vector<platform::Object*>& roots, const Layout& l
     if (root != nullptr) draw_object(*root, screen);
   }
   if (open_list_.dropdown != nullptr) draw_dropdown_list();
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  list_.clip(nullptr);
+  // Only a frame that differs from the one on screen is drawn. The sweeps below let go of
+  // textures this frame did not use, so none that the kept list names.
+  const bool changed = stale_ || !(list_ == shown_);
+  if (changed) {
+    list_.play(renderer_);
+    std::swap(list_, shown_);
+    stale_ = false;
+  }
   if (frame_ % 60 == 0) sweep_texts();
   if (frame_ % 10 == 0) sweep_copies();
+  return changed;
 }
+
+void Painter::redraw() { shown_.play(renderer_); }
 
 void Painter::draw_object(platform::Object& object, const State& parent) {
   if (!object.active_self()) return;
@@ -707,6 +729,45 @@ SDL_Color shaded(const platform::Color& c, float alpha, float shade, float grey)
 
 }  // namespace
 
+void Painter::draw_table(const std::vector<platform::Object*>& roots) {
+  background_ = nullptr;
+  const auto canvas = std::find_if(roots.begin(), roots.end(), [](const platform::Object* root) {
+    return root->name() == kBackgroundRoot && root->active_self();
+  });
+  if (canvas == roots.end()) return;
+  const auto* table = (*canvas)->get<platform::Image>();
+  if (table == nullptr || table->sprite.empty()) return;
+  background_ = table;
+  // The drawable in layout units: on a phone-shaped window the screen itself, so the picture
+  // looks as it did in the screen; on a wider or taller one it reaches the window's edges.
+  const PixelRect all = layout_->drawable();
+  const Point top_left = layout_->to_logical({all.x, all.y});
+  const Point bottom_right = layout_->to_logical({all.x + all.w, all.y + all.h});
+  const Affine middle =
+      Affine::translate((top_left.x + bottom_right.x) * 0.5F, (top_left.y + bottom_right.y) * 0.5F);
+  image(picture(table->sprite.name), middle, bottom_right.x - top_left.x, top_left.y - bottom_right.y,
+        shaded(table->color, 1.0F, 1.0F, 0.0F), 1.0F, 0);
+
+  const float bar = layout_->viewport().x;
+  if (bar < kArtMargin) return;
+  if (!margin_art_) {
+    margin_art_ = std::make_unique<Texture>();
+    margin_art_->meta = margin_picture(fonts_);
+    Canvas pixels = std::move(margin_art_->meta.canvas);
+    pixels.bleed_edges();
+    keep(*margin_art_, std::move(pixels));
+  }
+  // As large as beside the screen's own things, or smaller to leave the bar some room.
+  const float fit = std::min(1.0F, bar * 0.8F / (kMarginArtWidth * layout_->scale()));
+  const float w = kMarginArtWidth * fit;
+  const float h = kMarginArtHeight * fit;
+  const float reach = bar * 0.5F / layout_->scale();
+  for (const float x : {-kLogicalWidth * 0.5F - reach, kLogicalWidth * 0.5F + reach}) {
+    quad(margin_art_.get(), Affine::translate(x, 0.0F), -w * 0.5F, -h * 0.5F, w * 0.5F, h * 0.5F, 0.0F, 0.0F,
+         1.0F, 1.0F, {255, 255, 255, 255});
+  }
+}
+
 void Painter::draw_visuals(platform::Object& object, const State& state) {
   const auto* rect = object.get<platform::RectArea>();
   const float w = rect != nullptr ? rect->width : 100.0F;
@@ -736,7 +797,7 @@ void Painter::draw_visuals(platform::Object& object, const State& state) {
            1.0F, colour(sprite->color));
     }
   }
-  if (image_model != nullptr) {
+  if (image_model != nullptr && image_model != background_) {
     if (image_model->sprite.empty()) {
       quad(nullptr, state.map, -w * 0.5F, -h * 0.5F, w * 0.5F, h * 0.5F, 0.0F, 0.0F, 1.0F, 1.0F,
            colour(image_model->color));
@@ -787,13 +848,23 @@ void Painter::draw_visuals(platform::Object& object, const State& state) {
     }
   }
   if (const auto* label = object.get<platform::Label>(); label != nullptr && !label->text.empty()) {
+    // A button's caption is one line inside the button, whatever box its label was given.
+    float room = w;
+    bool one_line = false;
+    if (const platform::Object* owner = object.parent();
+        owner != nullptr && owner->get<platform::Button>() != nullptr) {
+      if (const auto* box = owner->get<platform::RectArea>(); box != nullptr) {
+        room = std::min(room, box->width * kCaptionWidth);
+        one_line = true;
+      }
+    }
     // A soft drop shadow keeps light text readable on the felt and on pictures alike.
     State shadow = state;
     const float drop = std::max(2.0F, label->font_size * 0.05F);
     shadow.map = Affine::translate(drop * 0.6F, -drop).then(state.map);
-    draw_text(label->text, shadow, w, h, label->font_size, colour({0.0F, 0.0F, 0.0F, 0.45F * label->color.a}),
-              0);
-    draw_text(label->text, state, w, h, label->font_size, colour(label->color), 0);
+    draw_text(label->text, shadow, room, h, label->font_size,
+              colour({0.0F, 0.0F, 0.0F, 0.45F * label->color.a}), 0, one_line);
+    draw_text(label->text, state, room, h, label->font_size, colour(label->color), 0, one_line);
   }
   // The sign of a spent joker has no picture of its own: its clip shows a "-1".
   if (const auto* player = object.get<platform::AnimationPlayer>();
@@ -828,12 +899,28 @@ void Painter::draw_card(platform::Object& object, const State& state, float w, f
   image(picture(shown), flat, w, h, shaded({}, state.alpha, state.shade, state.grey), 1.0F, 0);
 }
 
+int Painter::fitted_size(const std::string& line, int wanted, int box, int wrap) {
+  const auto key = std::make_tuple(line, wanted, box, wrap);
+  if (const auto found = fits_.find(key); found != fits_.end()) {
+    found->second.last_used = frame_;
+    return found->second.size;
+  }
+  const int size = fitted_pixel_size(
+      wanted, box, [&](int at) { return fonts_.render(line, Face::Bold, at, wrap).width(); });
+  fits_.emplace(key, Fit{size, frame_});
+  return size;
+}
+
 void Painter::draw_text(const std::string& line, const State& state, float w, float h, float font_size,
-                        SDL_Color color, int align) {
+                        SDL_Color color, int align, bool one_line) {
   (void)h;
   const float scale = layout_->scale();
-  const int px = std::max(1, static_cast<int>(std::lround(font_size * scale)));
-  Texture* t = text(line, Face::Bold, px, align == 0 ? std::max(1, static_cast<int>(w * scale)) : 0);
+  const int wanted = std::max(1, static_cast<int>(std::lround(font_size * scale)));
+  const int box = std::max(1, static_cast<int>(w * scale));
+  const int wrap = align == 0 && !one_line ? box : 0;
+  // Centred text is set small enough to fit its box; left-aligned field text is shrunk below.
+  const int px = align == 0 ? fitted_size(line, wanted, box, wrap) : wanted;
+  Texture* t = text(line, Face::Bold, px, wrap);
   if (t == nullptr) return;
   float tw = static_cast<float>(t->text_width) / scale;
   float th = static_cast<float>(t->text_height) / scale;

@@ -1,12 +1,13 @@
-// Draws the scene tree with an SDL renderer, one frame at a time: images (tint, nine-slice,
-// fill amount), labels, buttons in their normal, pressed and disabled looks, text inputs with
-// their caret, drop-downs, cards and jokers from their material's "_BaseMap" picture, sprite
+// Draws the scene tree with an SDL renderer, one frame at a time: images (tint, nine-slice, fill
+// amount), labels, buttons in their normal, pressed and disabled looks, text inputs with their
+// caret, drop-downs, cards and jokers from their material's "_BaseMap" picture, sprite
 // renderers, and the look of each object's animation clip. Every picture comes from the
 // picture book by name and is kept as a texture. While drawing it records where each
 // raycast target landed, topmost last, for the pointer and the layout dump. Scroll rects are
 // laid out every frame, their rows drawn (and hit-tested) only inside the viewport's box and
 // skipped when wholly outside it; an open drop-down's list is drawn over everything else as a
-// box of a few rows that scrolls.
+// box of a few rows that scrolls. The tree is walked every frame, but the renderer is only
+// given a frame that differs from the last one it drew (draw_list.hpp).
 #pragma once
 
 #include <SDL.h>
@@ -23,10 +24,12 @@
 #include "frontend/art/canvas.hpp"
 #include "frontend/art/fonts.hpp"
 #include "frontend/layout.hpp"
+#include "frontend/sdl/draw_list.hpp"
 
 namespace platform {
 class Component;
 class Dropdown;
+class Image;
 class Object;
 class ScrollRect;
 class TextInput;
@@ -92,9 +95,16 @@ class Painter {
   // objects the game makes at run time at the top level (dealt cards, celebrations).
   void set_front_roots(std::vector<std::string> names) { front_roots_ = std::move(names); }
 
-  // Clears the drawable and draws the roots into the layout's viewport.
-  void paint(const std::vector<platform::Object*>& roots, const Layout& layout,
+  // Walks the roots as drawn into the layout's viewport, recording hits and scroll areas, and
+  // draws the frame (clearing the drawable first) unless it would look exactly as the last one
+  // drawn. Returns whether it drew; when not, the drawable still shows the last frame.
+  bool paint(const std::vector<platform::Object*>& roots, const Layout& layout,
              const Interaction& interaction);
+  // Draws the last frame again: where the drawable's pixels were lost, or are read back after
+  // a present.
+  void redraw();
+  // The next paint draws even if nothing changed (the window was uncovered or resized).
+  void invalidate() { stale_ = true; }
 
   // Raycast targets of the last paint, in draw order (the last one is on top).
   const std::vector<Hit>& hits() const { return hits_; }
@@ -115,12 +125,18 @@ class Painter {
 
   Texture& picture(std::string_view name);
   Texture* text(const std::string& text, Face face, int pixel_size, int wrap_width);
+  // The scene's background over the whole drawable and the art on a wide window's side bars.
+  void draw_table(const std::vector<platform::Object*>& roots);
   void draw_object(platform::Object& object, const State& parent);
   void draw_visuals(platform::Object& object, const State& state);
   void draw_glow(const State& state, float w, float h, const SDL_Color& color);
   void draw_card(platform::Object& object, const State& state, float w, float h);
+  // Centred text (align 0) is wrapped to the box's width, or kept on `one_line`, and set at
+  // the largest size up to font_size that fits the box's width; left-aligned (-1) at font_size.
   void draw_text(const std::string& text, const State& state, float w, float h, float font_size,
-                 SDL_Color color, int align);
+                 SDL_Color color, int align, bool one_line = false);
+  // The pixel size a text asked for at `wanted` pixels fits `box` pixels in, remembered.
+  int fitted_size(const std::string& line, int wanted, int box, int wrap);
   // Lays out a scroll rect and records its area; the state its content is drawn in, or false
   // when none of the box is on screen.
   bool enter_scroll(platform::ScrollRect& scroll, State& state, float w, float h);
@@ -153,10 +169,22 @@ class Painter {
 
   SDL_Renderer* renderer_;
   Fonts& fonts_;
+  // The frame being walked, and the one last drawn.
+  DrawList list_;
+  DrawList shown_;
+  bool stale_ = true;
   std::vector<std::string> front_roots_;
   std::map<std::string, std::unique_ptr<Texture>, std::less<>> pictures_;
   std::map<std::tuple<std::string, int, int, int>, std::unique_ptr<Texture>> texts_;
+  struct Fit {
+    int size = 0;
+    std::uint64_t last_used = 0;
+  };
+  std::map<std::tuple<std::string, int, int, int>, Fit> fits_;
   std::vector<Hit> hits_;
+  // The top-level "Canvas" object's picture, drawn by draw_table rather than in the screen.
+  const platform::Image* background_ = nullptr;
+  std::unique_ptr<Texture> margin_art_;
   std::vector<ScrollArea> scroll_areas_;
   // The open drop-down met while drawing, drawn last so that it lies over everything.
   struct OpenList {

@@ -131,6 +131,11 @@ Layout Window::layout() const {
   return Layout(w, h);
 }
 
+std::string Window::renderer_name() const {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(sdl_->renderer, &info) == 0 && info.name != nullptr ? info.name : "";
+}
+
 Point Window::pixels_per_point() const {
   int pw = 0;
   int ph = 0;
@@ -151,6 +156,14 @@ bool Window::poll(engine::InputState& input) {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     if (event.type == SDL_QUIT) open = false;
+    // What was on screen may be gone: uncovered, resized, or the renderer's targets lost.
+    if ((event.type == SDL_WINDOWEVENT &&
+         (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
+          event.window.event == SDL_WINDOWEVENT_RESTORED)) ||
+        event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) {
+      painter_->invalidate();
+    }
     controls_->handle(event, *painter_, ratio, {static_cast<float>(pw), static_cast<float>(ph)});
   }
   controls_->apply_keys(input);
@@ -163,12 +176,18 @@ void Window::draw(const engine::SceneTree& tree) {
     if (root->live()) roots_.push_back(root);
   }
   const Layout view = layout();
-  painter_->paint(roots_, view, controls_->interaction(static_cast<double>(SDL_GetTicks64()) / 1000.0));
+  drew_ =
+      painter_->paint(roots_, view, controls_->interaction(static_cast<double>(SDL_GetTicks64()) / 1000.0));
   controls_->forget_missing(*painter_);
   if (mixer_) mixer_->sync(roots_);
 }
 
 bool Window::screenshot(const std::filesystem::path& path, std::string& error) {
+  // A frame not drawn left the back buffer as the last present did: undefined.
+  if (!drew_) {
+    painter_->redraw();
+    drew_ = true;
+  }
   int w = 0;
   int h = 0;
   SDL_GetRendererOutputSize(sdl_->renderer, &w, &h);
@@ -182,7 +201,16 @@ bool Window::screenshot(const std::filesystem::path& path, std::string& error) {
   return write_png(path, image, &error);
 }
 
-void Window::present() { SDL_RenderPresent(sdl_->renderer); }
+void Window::present() {
+  if (drew_) SDL_RenderPresent(sdl_->renderer);
+  drew_ = false;
+}
+
+bool Window::wait(double seconds) {
+  const int ms = static_cast<int>(std::floor(seconds * 1000.0));
+  if (ms <= 0) return SDL_PollEvent(nullptr) != 0;
+  return SDL_WaitEventTimeout(nullptr, ms) != 0;
+}
 
 std::string Window::layout_dump() const {
   const Point ratio = pixels_per_point();

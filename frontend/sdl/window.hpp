@@ -53,11 +53,17 @@ class Window {
   // Handles the events waiting and sets the input for the coming frame. Returns false once
   // the window has been closed.
   bool poll(engine::InputState& input);
-  // Draws the scene and follows its audio players.
+  // Draws the scene and follows its audio players. A frame that would look as the one on
+  // screen is not drawn (nor presented): a still screen costs the walk of the tree alone.
   void draw(const engine::SceneTree& tree);
+  // Whether the last draw drew, so that present() shows a new frame.
+  bool drew() const { return drew_; }
   // The drawn frame as a PNG (before present, while the back buffer still holds it).
   bool screenshot(const std::filesystem::path& path, std::string& error);
   void present();
+  // Sleeps until an event waits or `seconds` have passed, whichever comes first; whether an
+  // event waits.
+  bool wait(double seconds);
 
   // One JSON line per button, text input and drop-down drawn in the last frame: its object's
   // name and path, kind, rectangle in window coordinates (what a pointer event uses; inside a
@@ -66,6 +72,8 @@ class Window {
   std::string layout_dump() const;
 
   Layout layout() const;
+  // The SDL renderer drawing the window ("software", "opengl", ...).
+  std::string renderer_name() const;
   Painter& painter() { return *painter_; }
   Controls& controls() { return *controls_; }
   Mixer* mixer() { return mixer_.get(); }
@@ -80,6 +88,7 @@ class Window {
   std::unique_ptr<Controls> controls_;
   std::unique_ptr<Mixer> mixer_;
   std::vector<platform::Object*> roots_;
+  bool drew_ = false;
 };
 
 }  // namespace frontend
