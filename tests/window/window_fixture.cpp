@@ -201,14 +201,14 @@ std::filesystem::path WindowTest::file(const std::string& run, const std::string
 }
 
 std::vector<std::string> WindowTest::game_arguments(const std::string& run, const std::string& player,
-                                                    int frames) {
+                                                    int frames, std::uint32_t seed) {
   std::filesystem::create_directories(scratch_.path() / run);
   std::filesystem::create_directories(player_folder(player));
   return {NEXTCARD_GAME_PROGRAM,
           "--data-dir",
           player_folder(player).string(),
           "--seed",
-          std::to_string(kSeed),
+          std::to_string(seed),
           "--window-size",
           std::to_string(kWindowWidth) + "x" + std::to_string(kWindowHeight),
           "--screenshot",
@@ -257,17 +257,18 @@ std::vector<std::string> WindowTest::headless_environment() const {
 }
 
 Finished WindowTest::play_headless(const std::string& player, const std::string& name,
-                                   const std::string& backend_url) {
+                                   const std::string& backend_url, std::uint32_t seed) {
   const std::filesystem::path logs = scratch_.path() / "headless";
   std::filesystem::create_directories(logs);
-  const Finished finished = run_to_end(headless_arguments(player, name, kSeed, backend_url),
+  const Finished finished = run_to_end(headless_arguments(player, name, seed, backend_url),
                                        headless_environment(), logs, kRunLimit);
   EXPECT_TRUE(finished.exit && finished.exit->code == 0) << finished.out << finished.err;
   return finished;
 }
 
-Deal WindowTest::returning_player(const std::string& player, const std::string& backend_url) {
-  const Finished finished = play_headless(player, kReturningName, backend_url);
+Deal WindowTest::returning_player(const std::string& player, const std::string& backend_url,
+                                  std::uint32_t seed) {
+  const Finished finished = play_headless(player, kReturningName, backend_url, seed);
   EXPECT_NE(finished.out.find("loading: first run"), std::string::npos)
       << "the headless run was no first start:\n"
       << finished.out;
@@ -280,10 +281,17 @@ Deal WindowTest::returning_player(const std::string& player, const std::string& 
     ADD_FAILURE() << "no opening and second deal in the headless play:\n" << finished.out;
     return {};
   }
-  Deal deal{parse_card(opening[1]), parse_card(second[1]), std::nullopt};
+  Deal deal{parse_card(opening[1]), parse_card(second[1]), std::nullopt, {}};
   static const std::regex third_line("deal 3: ([A-Za-z ]+)");
   if (std::smatch third; std::regex_search(finished.out, third, third_line))
     deal.third = parse_card(third[1]);
+  deal.cards.push_back(deal.opening);
+  // The first run's deals only: a later run starts its own count.
+  const std::string first_run = finished.out.substr(0, finished.out.find("run over"));
+  static const std::regex any_deal("deal [0-9]+: ([A-Za-z ]+)");
+  for (auto at = std::sregex_iterator(first_run.begin(), first_run.end(), any_deal); at != std::sregex_iterator();
+       ++at)
+    deal.cards.push_back(parse_card((*at)[1]));
   return deal;
 }
 

@@ -46,7 +46,9 @@ inline constexpr std::chrono::seconds kScreenLimit{90};
 struct LogicalBox {
   float x, y, w, h;
 };
-// The archive row: five display slots, the face-up card on the right.
+// The card to guess from, large in the middle, and the row of the five cards before it under
+// it, the newest on the right.
+inline constexpr LogicalBox kCurrentCard{0.0F, 250.0F, 560.0F, 800.0F};
 inline constexpr int kArchiveSlots = 5;
 LogicalBox archive_slot(int index);
 inline constexpr LogicalBox kScoreDigits{0.0F, 1000.0F, 360.0F, 150.0F};
@@ -90,6 +92,8 @@ struct Deal {
   Card second;
   // When the headless run answered the second right.
   std::optional<Card> third;
+  // Every card of the headless run in the order dealt, the opening first.
+  std::vector<Card> cards;
 };
 
 // A button or text field the window drew, from the layout dump.
@@ -134,7 +138,8 @@ class WindowTest : public ::testing::Test {
   std::vector<std::string> game_environment() const;
   std::filesystem::path file(const std::string& run, const std::string& name) const;
   // A window run's arguments, its own folder and its player's made.
-  std::vector<std::string> game_arguments(const std::string& run, const std::string& player, int frames);
+  std::vector<std::string> game_arguments(const std::string& run, const std::string& player, int frames,
+                                          std::uint32_t seed = kSeed);
   // Runs the game to its screenshot frame; checks that it ended cleanly.
   void run_game(const std::string& run, const std::string& player, int frames);
   static void check_clean_end(const std::optional<Exit>& exit, const std::string& err);
@@ -147,11 +152,12 @@ class WindowTest : public ::testing::Test {
   std::vector<std::string> headless_environment() const;
   // One run played headless from the player's folder; a first start there types `name`.
   Finished play_headless(const std::string& player, const std::string& name,
-                         const std::string& backend_url = "");
+                         const std::string& backend_url = "", std::uint32_t seed = kSeed);
   // Makes the player's folder a returning player's by a headless first start, and returns the
   // first two cards it dealt: the seed deals the same in the window, as the loading scene
   // draws no random numbers.
-  Deal returning_player(const std::string& player, const std::string& backend_url = "");
+  Deal returning_player(const std::string& player, const std::string& backend_url = "",
+                        std::uint32_t seed = kSeed);
 
   // The game's window once it is mapped, and where it lies on the screen.
   std::optional<WindowGeometry> find_window();

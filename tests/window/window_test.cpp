@@ -148,14 +148,15 @@ TEST_F(WindowTest, OpeningDealShowsTheFaceUpCardTheModesAnswerButtonsAndTheScore
   EXPECT_LT(higher.x + higher.w, lower.x) << "Higher lies left of Lower, apart";
   EXPECT_EQ(higher.y, lower.y);
 
-  expect_face_up(picture, to_pixels(archive_slot(kArchiveSlots - 1), picture, 0.1F), deal.opening, "opening");
-  for (int slot = 0; slot < kArchiveSlots - 1; ++slot)
+  // The card to guess from lies large in the middle; the row of the cards before it is empty.
+  expect_face_up(picture, to_pixels(kCurrentCard, picture, 0.1F), deal.opening, "opening");
+  for (int slot = 0; slot < kArchiveSlots; ++slot)
     expect_face_down(picture, to_pixels(archive_slot(slot), picture, 0.1F), "slot " + std::to_string(slot));
   expect_text(picture, to_pixels(kScoreDigits, picture), "score");
   expect_text(picture, to_pixels(kTopThreeValues, picture), "top-three table");
 }
 
-TEST_F(WindowTest, PressingTheRightAnswerDealsTheNextCardIntoTheRowAndScoresIt) {
+TEST_F(WindowTest, PressingTheRightAnswerDealsTheNextCardIntoTheMiddleAndScoresIt) {
   const Deal deal = returning_player("player");
   ASSERT_FALSE(HasFailure());
   ASSERT_NE(deal.opening.rank, deal.second.rank) << "the seed's second card ties; neither answer is right";
@@ -183,10 +184,10 @@ TEST_F(WindowTest, PressingTheRightAnswerDealsTheNextCardIntoTheRowAndScoresIt) 
       << read_text(file(run, "err.txt"));
   click(*window, pressed);
   ASSERT_FALSE(HasFatalFailure());
-  // The previous card moving along the row shows the deal ran before the screenshot frame.
-  const Box next_to_last = to_pixels(archive_slot(kArchiveSlots - 2), before, 0.1F);
+  // The card judged against moving into the row shows the deal ran before the screenshot frame.
+  const Box newest_in_row = to_pixels(archive_slot(kArchiveSlots - 1), before, 0.1F);
   EXPECT_TRUE(wait_for_screen(
-      game, *window, [&](const Picture& screen) { return share(screen, next_to_last, card_face) > 0.5; }))
+      game, *window, [&](const Picture& screen) { return share(screen, newest_in_row, card_face) > 0.5; }))
       << "no deal followed the press of " << answer << " before frame " << kPressedRunFrames;
   const std::optional<Exit> exit = game.wait_for(kRunLimit);
   check_clean_end(exit, read_text(file(run, "err.txt")));
@@ -195,11 +196,11 @@ TEST_F(WindowTest, PressingTheRightAnswerDealsTheNextCardIntoTheRowAndScoresIt) 
   const Picture after = screenshot(run);
   ASSERT_EQ(after.width(), before.width());
   ASSERT_EQ(after.height(), before.height());
-  // The new card is face up at the row's end, the one it was judged against beside it.
-  expect_face_up(after, to_pixels(archive_slot(kArchiveSlots - 1), after, 0.1F), deal.second, "new card");
-  expect_face_up(after, to_pixels(archive_slot(kArchiveSlots - 2), after, 0.1F), deal.opening,
+  // The new card is face up in the middle, the one it was judged against at the row's end.
+  expect_face_up(after, to_pixels(kCurrentCard, after, 0.1F), deal.second, "new card");
+  expect_face_up(after, to_pixels(archive_slot(kArchiveSlots - 1), after, 0.1F), deal.opening,
                  "previous card");
-  for (int slot = 0; slot < kArchiveSlots - 2; ++slot)
+  for (int slot = 0; slot < kArchiveSlots - 1; ++slot)
     expect_face_down(after, to_pixels(archive_slot(slot), after, 0.1F), "slot " + std::to_string(slot));
   // A point: the score and the table's best run and total are redrawn.
   for (const auto& [box, what] :
