@@ -848,13 +848,17 @@ void Painter::draw_visuals(platform::Object& object, const State& state) {
     }
   }
   if (const auto* label = object.get<platform::Label>(); label != nullptr && !label->text.empty()) {
-    // A button's caption is one line inside the button, whatever box its label was given.
+    // Text fits the label's own box, unless it is the caption of a button (on the button's
+    // centre) and its box is wider than the button (a label's box is most of the screen
+    // wide): then it is one line inside the button. Lines elsewhere on a button keep theirs.
     float room = w;
     bool one_line = false;
     if (const platform::Object* owner = object.parent();
-        owner != nullptr && owner->get<platform::Button>() != nullptr) {
-      if (const auto* box = owner->get<platform::RectArea>(); box != nullptr) {
-        room = std::min(room, box->width * kCaptionWidth);
+        owner != nullptr && owner->get<platform::Button>() != nullptr && object.local_position().x == 0.0F &&
+        object.local_position().y == 0.0F) {
+      if (const auto* box = owner->get<platform::RectArea>();
+          box != nullptr && box->width * kCaptionWidth < w) {
+        room = box->width * kCaptionWidth;
         one_line = true;
       }
     }

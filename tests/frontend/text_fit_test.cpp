@@ -87,26 +87,54 @@ class CaptionDrawing : public PainterFixture {
     frame();
   }
 
-  // The leftmost and rightmost bright columns, in logical x, or an empty range.
-  std::pair<float, float> bright_span() const {
+  // A line of text on the button away from its centre, in a box of its own.
+  void add_line(const std::string& text, float y, float box_width) {
+    make_root("Joker", [&](platform::Object& root) {
+      root.set_local_position({0.0F, 600.0F, 0.0F});
+      auto& area = root.add<platform::RectArea>();
+      area.width = 300.0F;
+      area.height = 420.0F;
+      root.add<platform::Button>();
+      platform::Object& line = root.add_child("Line");
+      line.set_local_position({0.0F, y, 0.0F});
+      auto& line_area = line.add<platform::RectArea>();
+      line_area.width = box_width;
+      line_area.height = 48.0F;
+      auto& label = line.add<platform::Label>();
+      label.text = text;
+      label.font_size = 30.0F;
+      label.color = {1.0F, 1.0F, 1.0F, 1.0F};
+    });
+    frame();
+  }
+
+  struct Span {
     float left = 1e9F;
     float right = -1e9F;
-    for (float y = -130.0F; y <= 130.0F; y += 2.0F) {
+    float bottom = 1e9F;
+    float top = -1e9F;
+  };
+  // Where the bright pixels lie between two heights, in layout units.
+  Span bright_span(float from_y = -130.0F, float to_y = 130.0F) const {
+    Span span;
+    for (float y = from_y; y <= to_y; y += 2.0F) {
       for (float x = -538.0F; x <= 538.0F; x += 2.0F) {
         const SDL_Color c = colour_at({x, y});
         if (c.r > 170 && c.g > 170 && c.b > 170) {
-          left = std::min(left, x);
-          right = std::max(right, x);
+          span.left = std::min(span.left, x);
+          span.right = std::max(span.right, x);
+          span.bottom = std::min(span.bottom, y);
+          span.top = std::max(span.top, y);
         }
       }
     }
-    return {left, right};
+    return span;
   }
 };
 
 TEST_F(CaptionDrawing, LongCaptionStaysInsideItsButtonCentred) {
   build("Not prime");
-  const auto [left, right] = bright_span();
+  const auto [left, right, bottom, top] = bright_span();
   ASSERT_LT(left, right) << "no caption drawn";
   EXPECT_GT(left, -230.0F);
   EXPECT_LT(right, 230.0F);
@@ -117,12 +145,21 @@ TEST_F(CaptionDrawing, LongCaptionStaysInsideItsButtonCentred) {
 
 TEST_F(CaptionDrawing, ShortCaptionKeepsItsSize) {
   build("Hi");
-  const auto [left, right] = bright_span();
+  const auto [left, right, bottom, top] = bright_span();
   ASSERT_LT(left, right);
   frontend::Fonts fonts;
   const int px = static_cast<int>(std::lround(260.0F * 0.32F * layout_.scale()));
   const frontend::Canvas ink = fonts.render_ink("Hi", frontend::Face::Bold, px);
   EXPECT_NEAR(right - left, static_cast<float>(ink.width()) / layout_.scale(), 8.0F);
+}
+
+TEST_F(CaptionDrawing, LineAwayFromAButtonsCentreWrapsInItsOwnBox) {
+  add_line("Switches the mode to red or black", -120.0F, 330.0F);
+  const auto span = bright_span(400.0F, 560.0F);
+  ASSERT_LT(span.left, span.right) << "no line drawn";
+  // Wrapped at its own 330 units, wider than the 300 of the button, in two lines or more.
+  EXPECT_GT(span.top - span.bottom, 50.0F);
+  EXPECT_LE(span.right - span.left, 334.0F);
 }
 
 }  // namespace
