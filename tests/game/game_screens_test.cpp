@@ -2,6 +2,7 @@
 // in-process backend, stepped in fixed frames and drawn by the game's own window (hidden, on
 // the software renderer, so no display is needed). Each moment a player meets is checked in its
 // pixels and kept as a PNG in `screens/` beside the test (or in $NEXTCARD_SCREENS_DIR) for a look.
+// scripts/screens.sh copies the ones the README shows into docs/.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -76,13 +77,14 @@ bool button_grey(const Pixel& c) {
 }
 bool gold(const Pixel& c) { return c.r >= 200 && c.g >= 160 && c.b <= 120 && c.r - c.b >= 100; }
 bool reddish(const Pixel& c) { return c.r >= 120 && c.r - c.g >= 60 && c.r - c.b >= 60; }
-bool black_bar(const Pixel& c) { return std::max({c.r, c.g, c.b}) <= 12; }
+bool felt(const Pixel& c) { return c.g >= c.r + 30 && c.g >= c.b + 15; }
 
 class GameScreensTest : public GameSceneTest, public ::testing::WithParamInterface<Size> {
  protected:
   void SetUp() override {
     GameSceneTest::SetUp();
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    // SDL's own off-screen window: drawn like a real one, with no display.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     frontend::WindowOptions options;
     options.width = GetParam().width;
@@ -222,7 +224,7 @@ TEST_P(GameScreensTest, AShieldSavesAWrongAnswer) {
   EXPECT_GT(saved.share(box_of("Saved", 0.15F), gold), 0.03) << "no \"Saved!\" over the card";
 }
 
-// A wide window is all table: no black bars beside the game.
+// The whole window is table, also beside the game's column on a wide one: no black bars.
 TEST_P(GameScreensTest, TheWholeWindowIsTable) {
   start(53);
   ASSERT_TRUE(wait_for_answer_buttons());
@@ -230,7 +232,7 @@ TEST_P(GameScreensTest, TheWholeWindowIsTable) {
   const float w = static_cast<float>(screen.width());
   const float h = static_cast<float>(screen.height());
   for (const frontend::PixelRect& strip : {frontend::PixelRect{0.0F, 0.0F, 4.0F, h}, frontend::PixelRect{w - 4.0F, 0.0F, 4.0F, h}}) {
-    EXPECT_LT(screen.share(strip, black_bar), 0.05) << "a black bar at x " << strip.x;
+    EXPECT_GT(screen.share(strip, felt), 0.9) << "no table at x " << strip.x;
   }
 }
 
