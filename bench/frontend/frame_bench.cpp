@@ -29,8 +29,11 @@ namespace {
 constexpr float kFrame = 1.0F / 60.0F;
 // Ten seconds of play: logged in, a few answers given, cards in the archive row.
 constexpr int kWarmUpFrames = 600;
-// Frames at most for the last answer's animations to end while the player waits.
-constexpr int kSettleFrames = 1200;
+// Frames at most for the last answer's animations to end while the player waits, and how many
+// undrawn frames in a row make a still table.
+constexpr int kSettleFrames = 300;
+constexpr int kStillFrames = 30;
+constexpr int kStillAttempts = 10;
 
 enum Renderer { kSoftware = 0, kOpenGl = 1 };
 
@@ -119,6 +122,24 @@ struct Game {
     return true;
   }
 
+  // Stops the player where the table then stands still (waiting for an answer; a joker offer
+  // keeps its jokers moving, so the player plays on past it). Whether it found such a place.
+  bool stand_still() {
+    for (int attempt = 0; attempt < kStillAttempts; ++attempt) {
+      playing = false;
+      int still = 0;
+      for (int frame = 0; frame < kSettleFrames && still < kStillFrames; ++frame) {
+        drawn = 0;
+        engine->step(kFrame);
+        still = drawn == 0 ? still + 1 : 0;
+      }
+      if (still >= kStillFrames) return true;
+      playing = true;
+      engine->run_frames(kSettleFrames, kFrame);
+    }
+    return false;
+  }
+
   ~Game() {
     drawing = false;
     engine->set_backend(nullptr);
@@ -170,12 +191,9 @@ BENCHMARK(BM_MovingFrame)->Apply(sizes_and_renderers);
 void BM_StillFrame(benchmark::State& state) {
   Game game = make_game(state);
   if (!game.ready(state)) return;
-  game.playing = false;
-  // Until the last answer's animations have ended (a joker offer waiting keeps moving).
-  for (int frame = 0, still = 0; frame < kSettleFrames && still < 30; ++frame) {
-    game.drawn = 0;
-    game.engine->step(kFrame);
-    still = game.drawn == 0 ? still + 1 : 0;
+  if (!game.stand_still()) {
+    state.SkipWithError("the table never stood still with the player waiting");
+    return;
   }
   game.drawn = 0;
   for (auto _ : state) game.engine->step(kFrame);
