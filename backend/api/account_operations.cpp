@@ -158,12 +158,15 @@ void get_account_info(ApiContext& context, const Caller& caller, const json& bod
   wire::AccountInfo info;
   info.play_fab_id = account->play_fab_id;
   info.created = iso8601(from_millis(account->created_ms));
-  // Our own account only; the identifier itself is never kept, so the record stays empty.
-  if (account->id == caller.player) info.custom_id_info = wire::CustomIdInfo{};
   info.title_info.display_name = account->display_name;
   info.title_info.created = info.created;
-  info.title_info.first_login = time_text(account->first_login_ms);
-  info.title_info.last_login = time_text(account->last_login_ms);
+  // Login times and the custom id record are personal: the caller's own account only. The
+  // identifier itself is never kept, so its record stays empty.
+  if (account->id == caller.player) {
+    info.custom_id_info = wire::CustomIdInfo{};
+    info.title_info.first_login = time_text(account->first_login_ms);
+    info.title_info.last_login = time_text(account->last_login_ms);
+  }
   reply(wire::encode(wire::GetAccountInfoResult{info}));
 }
 
