@@ -83,8 +83,9 @@ class GameScreensTest : public GameSceneTest, public ::testing::WithParamInterfa
  protected:
   void SetUp() override {
     GameSceneTest::SetUp();
-    // SDL's own off-screen window: drawn like a real one, with no display.
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // No display, and no GL driver loaded (it would outlive the leak check): SDL's software
+    // renderer draws into the dummy driver's window surface.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     frontend::WindowOptions options;
     options.width = GetParam().width;
