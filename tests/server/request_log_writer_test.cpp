@@ -1,6 +1,6 @@
 // The standard-error log writes its lines from a thread of its own, in batches: every line of a
-// burst from several threads arrives whole and in each thread's order, and nothing queued is
-// lost when the log or the server stops.
+// burst from several threads arrives whole and in each thread's order or is counted as dropped,
+// and nothing queued is lost when the log or the server stops.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -75,20 +75,27 @@ TEST(RequestLogWriter, BurstFromSeveralThreadsArrivesWholeAndInOrder) {
     }
     redirect.restore();
   }
+  // A burst faster than the writer may overrun the backlog: those lines are dropped, never
+  // waited for, and counted in the log.
   std::map<int, int> next;
   int seen = 0;
+  long long dropped = 0;
   for (const std::string& line : lines_of(backend::testing::read_file(file))) {
+    long long count = 0;
+    if (std::sscanf(line.c_str(), "log: %lld log lines dropped", &count) == 1) {
+      dropped += count;
+      continue;
+    }
     if (line.rfind("burst ", 0) != 0) continue;  // a sanitizer's report, say
     int thread = -1;
     int index = -1;
     ASSERT_EQ(std::sscanf(line.c_str(), "burst thread=%d index=%d", &thread, &index), 2) << line;
     ASSERT_EQ(line, burst_line(thread, index));
-    ASSERT_EQ(index, next[thread]) << "thread " << thread << " out of order";
-    ++next[thread];
+    ASSERT_GE(index, next[thread]) << "thread " << thread << " out of order";
+    next[thread] = index + 1;
     ++seen;
   }
-  EXPECT_EQ(seen, kThreads * kLines);
-  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(next[t], kLines) << "thread " << t;
+  EXPECT_EQ(seen + dropped, kThreads * kLines);
 }
 
 TEST(RequestLogWriter, FlushWaitsForEveryLineGivenBefore) {
