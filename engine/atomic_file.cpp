@@ -1,13 +1,14 @@
 #include "engine/atomic_file.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace engine {
@@ -33,31 +34,62 @@ bool write_all(int fd, std::string_view content) {
   return true;
 }
 
+const char* kind_of(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "no regular file";
+}
+
+// Closes the descriptor on every way out of read_whole_file.
+struct FdCloser {
+  int fd;
+  ~FdCloser() { ::close(fd); }
+};
+
 }  // namespace
 
-FileRead read_whole_file(const std::filesystem::path& path) {
+FileRead read_whole_file(const std::filesystem::path& path, std::size_t limit) {
   FileRead result;
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
-    result.status = ec ? FileRead::Status::Failed : FileRead::Status::Missing;
-    if (ec) result.error = "cannot look at " + path.string() + ": " + ec.message();
-    return result;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const auto fail = [&](std::string error) {
     result.status = FileRead::Status::Failed;
-    result.error = errno_text("cannot open", path);
+    result.error = std::move(error);
     return result;
+  };
+  // O_NONBLOCK: opening a FIFO would otherwise wait for a writer, for good.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return result;
+    return fail(errno_text("cannot open", path));
   }
-  std::ostringstream body;
-  body << in.rdbuf();
-  if (in.bad()) {
-    result.status = FileRead::Status::Failed;
-    result.error = errno_text("cannot read", path);
-    return result;
+  const FdCloser closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return fail(errno_text("cannot look at", path));
+  if (!S_ISREG(info.st_mode))
+    return fail(path.string() + " is " + kind_of(info.st_mode) + ", not a regular file");
+  const std::string too_large =
+      path.string() + " is larger than the bound of " + std::to_string(limit) + " bytes";
+  if (info.st_size > 0 && static_cast<std::uintmax_t>(info.st_size) > limit) return fail(too_large);
+  std::string content(std::min<std::size_t>(static_cast<std::size_t>(info.st_size), limit) + 1, '\0');
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == content.size()) {
+      if (content.size() > limit) return fail(too_large);
+      content.resize(std::min(content.size() * 2, limit + 1));
+    }
+    const ssize_t got = ::read(fd, content.data() + filled, content.size() - filled);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return fail(errno_text("cannot read", path));
+    }
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
   }
+  content.resize(filled);
   result.status = FileRead::Status::Ok;
-  result.content = std::move(body).str();
+  result.content = std::move(content);
   return result;
 }
 

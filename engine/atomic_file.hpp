@@ -2,6 +2,7 @@
 // (preferences, device identifier): a crash at any moment leaves the old file or the new one.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -15,7 +16,15 @@ struct FileRead {
   std::string error;  // why it failed, when it did
 };
 
-FileRead read_whole_file(const std::filesystem::path& path);
+// The state files are a few hundred bytes; this leaves room for thousands of entries while a
+// stray large file costs at most this much memory and reading time at start.
+inline constexpr std::size_t kStateFileLimit = std::size_t{1} << 20;
+
+// Reads a regular file of at most `limit` bytes. Anything else fails without blocking or
+// reading on: a FIFO, a device, a directory (opened non-blocking and checked on the open
+// descriptor, so a swap of the path in between changes nothing), or more bytes than `limit`
+// (counted as read, since some files report no size).
+FileRead read_whole_file(const std::filesystem::path& path, std::size_t limit = kStateFileLimit);
 
 // Writes a temporary file beside `path`, flushes it to disk, renames it over `path` and flushes
 // the folder, so the rename itself survives a crash. Returns an empty string on success, or

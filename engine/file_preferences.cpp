@@ -268,7 +268,7 @@ void FilePreferences::load() {
     std::filesystem::remove(temp, ec);
     log_.info("discarded an unfinished preferences write: " + temp.string());
   }
-  const FileRead read = read_whole_file(path_);
+  const FileRead read = read_whole_file(path_, kStateFileLimit);
   if (read.status == FileRead::Status::Missing) return;
   std::string why = read.error;
   if (read.status == FileRead::Status::Ok) {

@@ -1,6 +1,9 @@
 // The persistent key-value store behind platform::Preferences: integers and texts in one file,
 // saved atomically at the end of a frame when something changed. Without a path it keeps the
-// values in memory only (tests). A corrupt file is moved aside and the store starts empty.
+// values in memory only (tests). A corrupt file is moved aside and the store starts empty; so is
+// anything that is no regular file (a FIFO, a directory, a device) or larger than
+// engine::kStateFileLimit (1 MiB), which is never read: the start neither blocks nor fills
+// memory. What cannot be moved is left in place, and the store starts empty all the same.
 #pragma once
 
 #include <cstdint>

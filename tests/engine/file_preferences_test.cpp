@@ -2,11 +2,15 @@
 // aside without a crash, a torn write leaves the previous file in force.
 #include "engine/file_preferences.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "engine/atomic_file.hpp"
@@ -262,6 +266,115 @@ TEST_F(FilePreferencesTest, UnwritableFolderIsLoggedOnceAndTheChangeKept) {
   EXPECT_EQ(preferences.get_int("HighScore"), 3);
   EXPECT_EQ(log_.count(LogLevel::Error), 1U);
   EXPECT_TRUE(log_.contains(LogLevel::Error, "cannot save preferences"));
+}
+
+// What may stand where the preferences file should be. Each is set aside as it is, unread
+// beyond the bound: opening a FIFO or reading /dev/zero would never return, and a huge file
+// would be read into memory whole.
+struct StrangeFileCase {
+  const char* name;
+  std::function<void(const std::filesystem::path&)> make;
+  const char* reason;
+  std::function<bool(const std::filesystem::path&)> set_aside_as_made;
+};
+
+void PrintTo(const StrangeFileCase& c, std::ostream* out) { *out << c.name; }
+
+std::string file_of_size(std::size_t size) {
+  // A valid header that claims the whole body, so only the size can be wrong.
+  std::string text = framed(std::string(size, 'x'));
+  text.resize(size, 'x');
+  return text;
+}
+
+class StrangeFileTest : public FilePreferencesTest, public ::testing::WithParamInterface<StrangeFileCase> {};
+
+TEST_P(StrangeFileTest, IsSetAsideAndTheStoreStartsEmpty) {
+  const StrangeFileCase& c = GetParam();
+  c.make(path());
+  {
+    auto preferences = open();
+    EXPECT_FALSE(preferences.has_key("HighScore"));
+    EXPECT_TRUE(log_.contains(LogLevel::Warning, "is unusable")) << c.name;
+    EXPECT_TRUE(log_.contains(LogLevel::Warning, c.reason)) << log_.entries().back().text;
+    EXPECT_TRUE(log_.contains(LogLevel::Warning, "starting empty"));
+    const auto copies = corrupt_copies(dir_);
+    ASSERT_EQ(copies.size(), 1U);
+    EXPECT_TRUE(c.set_aside_as_made(copies.front())) << "kept as it was for a person to look at";
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path())));
+    preferences.set_int("fresh", 1);
+  }
+  EXPECT_EQ(open().get_int("fresh"), 1) << "the store works normally afterwards";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, StrangeFileTest,
+    ::testing::Values(
+        StrangeFileCase{"Fifo", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+                        "a FIFO, not a regular file",
+                        [](const auto& p) { return std::filesystem::is_fifo(p); }},
+        StrangeFileCase{"Directory",
+                        [](const auto& p) {
+                          std::filesystem::create_directory(p);
+                          write(p / "inside", "x");
+                        },
+                        "a directory, not a regular file",
+                        [](const auto& p) { return std::filesystem::exists(p / "inside"); }},
+        StrangeFileCase{
+            "SymlinkToDevZero", [](const auto& p) { std::filesystem::create_symlink("/dev/zero", p); },
+            "a character device, not a regular file",
+            [](const auto& p) {
+              return std::filesystem::is_symlink(p) && std::filesystem::read_symlink(p) == "/dev/zero";
+            }},
+        StrangeFileCase{
+            "OneByteOverTheBound", [](const auto& p) { write(p, file_of_size(engine::kStateFileLimit + 1)); },
+            "larger than the bound of 1048576 bytes",
+            [](const auto& p) { return std::filesystem::file_size(p) == engine::kStateFileLimit + 1; }},
+        StrangeFileCase{
+            "SparseEightGiB",
+            [](const auto& p) {
+              write(p, "");
+              std::filesystem::resize_file(p, std::uintmax_t{8} << 30);
+            },
+            "larger than the bound",
+            [](const auto& p) { return std::filesystem::file_size(p) == std::uintmax_t{8} << 30; }},
+        StrangeFileCase{"Corrupt", [](const auto& p) { write(p, "nextcard-preferences 1 zz\n"); },
+                        "bad header line",
+                        [](const auto& p) { return read(p) == "nextcard-preferences 1 zz\n"; }}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
+
+TEST_F(FilePreferencesTest, AFileAtTheBoundIsRead) {
+  // The largest file allowed: one text filling the body up to the bound.
+  const auto file_with_text_of = [](std::size_t length) {
+    engine::FilePreferences::Values values;
+    values.emplace("big", std::string(length, 'x'));
+    return engine::FilePreferences::encode(values);
+  };
+  std::size_t length = engine::kStateFileLimit - file_with_text_of(0).size();
+  length -= file_with_text_of(length).size() - engine::kStateFileLimit;
+  const std::string text = file_with_text_of(length);
+  ASSERT_EQ(text.size(), engine::kStateFileLimit);
+  write(path(), text);
+  EXPECT_EQ(open().get_string("big").size(), length);
+  EXPECT_EQ(log_.count(LogLevel::Warning), 0U);
+}
+
+TEST(FilePreferencesPipeTest, AFifoThatCannotBeMovedIsRefusedAndTheStoreStartsEmpty) {
+  // A pipe reached through /proc: it opens (a writer is there), no data ever comes, and
+  // /proc refuses the rename, so it can only be refused.
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const std::filesystem::path through_proc = "/proc/self/fd/" + std::to_string(ends[0]);
+  engine::MemoryLog log;
+  {
+    engine::FilePreferences preferences(through_proc, log);
+    EXPECT_FALSE(preferences.has_key("HighScore"));
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "a FIFO, not a regular file"));
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "cannot move"));
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "starting empty"));
+  }
+  ::close(ends[0]);
+  ::close(ends[1]);
 }
 
 TEST(FilePreferencesMemoryTest, WithoutAPathNothingTouchesTheDisk) {
