@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 
 #include "backend/api/account_operations.hpp"
@@ -48,6 +49,13 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
+// How a refused request shows in the log: quiet past the first of a throttled run, and the
+// count of the run before it once the address is served again.
+struct Refusal {
+  bool quiet = false;
+  std::uint64_t limited_before = 0;
+};
+
 // What a log line may say of a path: only known paths and no raw client text.
 std::string_view log_name(const Route* route) { return route != nullptr ? route->name : "unknown"; }
 
@@ -58,7 +66,8 @@ Router::Router(ApiContext& context, RequestLog& log, std::string trusted_proxy)
       log_(log),
       trusted_proxy_(std::move(trusted_proxy)),
       logins_(context.title.logins_per_minute_per_address),
-      requests_(context.title.requests_per_minute_per_player) {}
+      requests_(context.title.requests_per_minute_per_player),
+      refused_(context.title.logins_per_minute_per_address) {}
 
 std::string Router::client_address(const http::Request& request) const {
   if (trusted_proxy_.empty() || request.peer_address != trusted_proxy_ || !request.forwarded_for) {
@@ -77,7 +86,7 @@ void Router::handle(http::Request request, http::Respond respond) {
 
   // The one place every answer passes: the envelope, the HTTP code and the log line.
   auto finish = [this, started, route, id = request.id, respond = std::move(respond),
-                 address = caller.address](std::int64_t player, Outcome outcome) {
+                 address = caller.address](std::int64_t player, Outcome outcome, Refusal refusal = {}) {
     http::Response response;
     std::string_view error = "-";
     if (auto* data = std::get_if<nlohmann::json>(&outcome)) {
@@ -100,49 +109,59 @@ void Router::handle(http::Request request, http::Respond respond) {
                        " status=" + std::to_string(response.status) + " error=" + std::string(error) +
                        " player=" + std::to_string(player) + " addr=" + address +
                        " duration_us=" + std::to_string(micros);
-    log_.line(line);
+    if (refusal.limited_before > 0) {
+      log_.line("refused addr=" + address + " limited=" + std::to_string(refusal.limited_before) +
+                " (answered 429, only the first logged)");
+    }
+    if (!refusal.quiet) log_.line(line);
     respond(std::move(response));
   };
   auto fail = [&](wire::ErrorRecord error) { finish(caller.player, std::move(error)); };
+  TimePoint now = context_.clock();
+  auto throttled_error = [](int seconds) {
+    wire::ErrorRecord error = wire::make_error(ErrorCode::APIClientRequestRateLimitExceeded,
+                                               "The client has exceeded the request rate limit");
+    error.retry_after_seconds = seconds;
+    return error;
+  };
+  // A request refused for its path, method or ticket spends the address's allowance of them.
+  auto refuse = [&](wire::ErrorRecord error) {
+    limits::RateLimiter::Counted take = refused_.take_counted(caller.address, now);
+    if (!take.wait) return finish(caller.player, std::move(error), Refusal{false, take.refused});
+    finish(caller.player, throttled_error(*take.wait), Refusal{take.refused > 1, 0});
+  };
 
   if (route == nullptr) {
     wire::ErrorRecord error = wire::make_error(ErrorCode::InvalidParams,
                                                "No such operation; operations are POST /Client/<Operation>");
     error.code = 404;
     error.status = std::string(wire::http_status_text(404));
-    return fail(std::move(error));
+    return refuse(std::move(error));
   }
   if (request.method != "POST") {
     wire::ErrorRecord error = wire::make_error(ErrorCode::InvalidParams, "Operations accept only POST");
     error.code = 405;
     error.status = std::string(wire::http_status_text(405));
-    return fail(std::move(error));
+    return refuse(std::move(error));
   }
 
-  TimePoint now = context_.clock();
-  auto throttled = [&](int seconds) {
-    wire::ErrorRecord error = wire::make_error(ErrorCode::APIClientRequestRateLimitExceeded,
-                                               "The client has exceeded the request rate limit");
-    error.retry_after_seconds = seconds;
-    fail(std::move(error));
-  };
   if (!route->needs_ticket) {
-    if (auto wait = logins_.take(caller.address, now)) return throttled(*wait);
+    if (auto wait = logins_.take(caller.address, now)) return fail(throttled_error(*wait));
   } else {
     if (!request.authorization || request.authorization->empty()) {
-      return fail(wire::make_error(ErrorCode::NotAuthenticated,
-                                   "This operation needs a session ticket in X-Authorization"));
+      return refuse(wire::make_error(ErrorCode::NotAuthenticated,
+                                     "This operation needs a session ticket in X-Authorization"));
     }
     auth::TicketCheck check = context_.tickets.check(*request.authorization, now);
     if (check.status == auth::TicketCheck::Status::Unknown) {
-      return fail(wire::make_error(ErrorCode::InvalidSessionTicket, "The session ticket is not valid"));
+      return refuse(wire::make_error(ErrorCode::InvalidSessionTicket, "The session ticket is not valid"));
     }
     if (check.status == auth::TicketCheck::Status::Expired) {
-      return fail(
+      return refuse(
           wire::make_error(ErrorCode::ExpiredAuthToken, "The session ticket has expired; log in again"));
     }
     caller.player = check.player;
-    if (auto wait = requests_.take(std::to_string(caller.player), now)) return throttled(*wait);
+    if (auto wait = requests_.take(std::to_string(caller.player), now)) return fail(throttled_error(*wait));
   }
 
   wire::Parsed<nlohmann::json> body = wire::parse_json_text(request.body);

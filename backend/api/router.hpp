@@ -1,6 +1,7 @@
 // The front door of the operations: finds the operation for a path, checks the method, the
 // rate limits and the session ticket, reads the JSON body, runs the operation and turns its
-// outcome into the success or error envelope, with one log line per request.
+// outcome into the success or error envelope, with one log line per request (an address's run
+// of throttled refusals shows as its first line and a count).
 #pragma once
 
 #include <string>
@@ -28,6 +29,9 @@ class Router {
   std::string trusted_proxy_;
   limits::RateLimiter logins_;
   limits::RateLimiter requests_;
+  // Requests refused for their path, method or ticket, by address: past the allowance they are
+  // answered as throttled and counted rather than logged one by one.
+  limits::RateLimiter refused_;
 };
 
 }  // namespace backend::api

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace backend::limits {
 namespace {
@@ -29,20 +30,22 @@ void RateLimiter::sweep(Shard& shard, TimePoint now) const {
   }
 }
 
-std::optional<int> RateLimiter::take(std::string_view key, TimePoint now) {
-  if (capacity_ <= 0) return std::nullopt;
+std::optional<int> RateLimiter::take(std::string_view key, TimePoint now) { return take_counted(key, now).wait; }
+
+RateLimiter::Counted RateLimiter::take_counted(std::string_view key, TimePoint now) {
+  if (capacity_ <= 0) return {};
   Shard& shard = shards_[std::hash<std::string_view>{}(key) % shards_.size()];
   std::lock_guard lock(shard.mutex);
   if (shard.buckets.size() >= kSweepAt) sweep(shard, now);
-  auto [it, fresh] = shard.buckets.try_emplace(std::string(key), Bucket{capacity_, now});
+  auto [it, fresh] = shard.buckets.try_emplace(std::string(key), Bucket{capacity_, now, 0});
   Bucket& bucket = it->second;
   if (!fresh) refill(bucket, now);
   if (bucket.tokens >= 1.0) {
     bucket.tokens -= 1.0;
-    return std::nullopt;
+    return {std::nullopt, std::exchange(bucket.refused, 0)};
   }
   double wait = (1.0 - bucket.tokens) / per_second_;
-  return std::max(1, static_cast<int>(std::ceil(wait)));
+  return {std::max(1, static_cast<int>(std::ceil(wait))), ++bucket.refused};
 }
 
 }  // namespace backend::limits

@@ -1,9 +1,11 @@
-// Token buckets by key (a client address for logins, a player for the rest): each key may spend
+// Token buckets by key (a client address for logins and for refused requests, a player for the
+// rest): each key may spend
 // a number of requests per minute, refilled smoothly, with bursts up to that number. The
 // router asks before it runs an operation. Thread-safe.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -22,10 +24,20 @@ class RateLimiter {
   // Empty when the request may go ahead (and spends a token); else the whole seconds to wait.
   std::optional<int> take(std::string_view key, TimePoint now);
 
+  struct Counted {
+    std::optional<int> wait;  // as take() answers
+    // Requests of the key refused in a row: on a refusal those so far, this one included; when
+    // the request goes ahead, those refused since the key last went ahead.
+    std::uint64_t refused = 0;
+  };
+  // take(), counting the refusals, for callers that log a run of them once.
+  Counted take_counted(std::string_view key, TimePoint now);
+
  private:
   struct Bucket {
     double tokens = 0;
     TimePoint updated;
+    std::uint64_t refused = 0;
   };
   struct Shard {
     std::mutex mutex;
