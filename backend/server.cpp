@@ -12,6 +12,7 @@
 #include "backend/api/router.hpp"
 #include "backend/auth/crypto.hpp"
 #include "backend/http/http_server.hpp"
+#include "backend/names/name_loader.hpp"
 #include "wire/envelope.hpp"
 
 namespace backend {
@@ -63,6 +64,7 @@ struct Server::Running {
   std::unique_ptr<store::Store> store;
   ranks::RankBoard ranks;
   ranks::ProfileTable profiles;
+  names::NameKeys names;
   auth::TicketBook tickets{kExpiredTicketMemory};
   std::unique_ptr<geo::CountryLocator> locator;
   std::unique_ptr<api::ApiContext> context;
@@ -117,12 +119,17 @@ Endpoint Server::start() {
                              run->tickets.add(std::move(hash), player, from_millis(expires_ms), now);
                            });
 
+  auto names_started = std::chrono::steady_clock::now();
+  names::load_name_keys(*run->store, run->title.title_id, run->names);
+  run->log.line("names: loaded " + std::to_string(run->names.size()) + " name keys in " +
+                format_seconds(std::chrono::steady_clock::now() - names_started) + " s");
+
   std::string country =
       settings_.default_country.empty() ? run->title.default_country_code : settings_.default_country;
   int hours = settings_.ticket_hours.value_or(run->title.session_ticket_hours);
   run->context = std::make_unique<api::ApiContext>(
       api::ApiContext{run->title, *run->store, run->ranks, run->profiles, run->tickets, run->locator.get(),
-                      country, secret, std::chrono::hours(hours), run->clock});
+                      country, secret, std::chrono::hours(hours), run->clock, run->names});
   run->router = std::make_unique<api::Router>(*run->context, run->log, settings_.trusted_proxy);
 
   http::HttpSettings http_settings;

@@ -1,8 +1,10 @@
 #include "backend/api/account_operations.hpp"
 
 #include <memory>
+#include <variant>
 
 #include "backend/auth/crypto.hpp"
+#include "backend/names/display_name.hpp"
 #include "wire/records.hpp"
 
 namespace backend::api {
@@ -20,20 +22,26 @@ wire::ErrorRecord internal_error() {
                           "The write could not be committed; nothing changed");
 }
 
+std::string fault_text(names::NameFault fault) {
+  switch (fault) {
+    case names::NameFault::NotUtf8:
+      return "must be UTF-8";
+    case names::NameFault::WrongLength:
+      return "must be 3 to 25 characters long";
+    case names::NameFault::Control:
+      return "must not contain control characters";
+    case names::NameFault::Invisible:
+      break;
+  }
+  return "must not contain invisible characters";
+}
+
 std::optional<std::string> time_text(std::int64_t millis) {
   if (millis == 0) return std::nullopt;
   return iso8601(from_millis(millis));
 }
 
 }  // namespace
-
-std::size_t code_points(std::string_view utf8) {
-  std::size_t count = 0;
-  for (unsigned char c : utf8) {
-    if ((c & 0xC0) != 0x80) ++count;
-  }
-  return count;
-}
 
 void login_with_custom_id(ApiContext& context, const Caller& caller, const json& body, Reply reply) {
   auto request = wire::decode<wire::LoginWithCustomIDRequest>(body);
@@ -117,35 +125,58 @@ void update_user_title_display_name(ApiContext& context, const Caller& caller, c
                                     Reply reply) {
   auto request = wire::decode<wire::UpdateUserTitleDisplayNameRequest>(body);
   if (!request) return reply(wire::invalid_params(request.error()));
-  std::size_t length = code_points(request->display_name);
-  if (length < kMinDisplayName || length > kMaxDisplayName) {
-    return reply(wire::invalid_params({"DisplayName", "must be 3 to 25 characters long"}));
+  std::variant<names::Name, names::NameFault> read = names::read_display_name(request->display_name);
+  if (const names::NameFault* fault = std::get_if<names::NameFault>(&read)) {
+    return reply(wire::invalid_params({"DisplayName", fault_text(*fault)}));
   }
   struct State {
     bool taken = false;
+    bool invisible = false;
+    bool reserved = false;
   };
   auto state = std::make_shared<State>();
-  std::string name = request->display_name;
-  std::string title = context.title.title_id;
+  auto name = std::make_shared<const names::Name>(std::move(std::get<names::Name>(read)));
   bool unique = !context.title.allow_duplicate_display_names;
   std::int64_t player = caller.player;
-  context.store.submit(
-      store::WriteJob{[=](store::WriteQueries& w) {
-                        // Checked on the writer thread, so two players cannot both take the last free name.
-                        if (unique && w.display_name_taken(title, name, player)) {
-                          state->taken = true;
-                          return false;
-                        }
-                        w.set_display_name(player, name);
-                        return true;
-                      },
-                      [&context, state, name, player, reply](bool durable) {
-                        if (!durable) return reply(internal_error());
-                        if (state->taken)
-                          return reply(wire::make_error(ErrorCode::NameNotAvailable, "Name not available"));
-                        context.profiles.renamed(player, name);
-                        reply(wire::encode(wire::UpdateUserTitleDisplayNameResult{name}));
-                      }});
+  context.store.submit(store::WriteJob{
+      [&context, state, name, unique, player](store::WriteQueries& w) {
+        // On the writer thread, one claim at a time: two players cannot both take the last
+        // free key.
+        if (unique && !context.names.reserve(player, name->key)) {
+          // A name stored before the key existed may share its key with another's; its holder
+          // may still answer to it exactly as stored.
+          if (w.display_name(player) != name->shown) {
+            state->taken = true;
+            return false;
+          }
+        } else {
+          state->reserved = unique;
+        }
+        // A look-alike of a taken name says so first; a free name with invisible characters in it
+        // is refused.
+        if (name->invisible_inside) {
+          state->invisible = true;
+          return false;
+        }
+        w.set_display_name(player, name->shown);
+        return true;
+      },
+      [&context, state, name, player, reply](bool durable) {
+        if (state->reserved) {
+          if (durable) {
+            context.names.settle(player, name->key);
+          } else {
+            context.names.abandon(player, name->key);
+          }
+        }
+        if (state->taken) return reply(wire::make_error(ErrorCode::NameNotAvailable, "Name not available"));
+        if (state->invisible) {
+          return reply(wire::invalid_params({"DisplayName", fault_text(names::NameFault::Invisible)}));
+        }
+        if (!durable) return reply(internal_error());
+        context.profiles.renamed(player, name->shown);
+        reply(wire::encode(wire::UpdateUserTitleDisplayNameResult{name->shown}));
+      }});
 }
 
 void get_account_info(ApiContext& context, const Caller& caller, const json& body, Reply reply) {

@@ -12,6 +12,7 @@
 #include "backend/auth/ticket_book.hpp"
 #include "backend/clock.hpp"
 #include "backend/geo/country_locator.hpp"
+#include "backend/names/name_keys.hpp"
 #include "backend/ranks/profile_table.hpp"
 #include "backend/ranks/rank_board.hpp"
 #include "backend/store/store.hpp"
@@ -32,6 +33,7 @@ struct ApiContext {
   std::string secret;  // keys the hashes of custom ids
   std::chrono::hours ticket_life;
   Clock clock;
+  names::NameKeys& names;  // the keys of the display names, for uniqueness
 };
 
 // Who calls: the ticket's player (0 for a login) and the client's address.

@@ -65,7 +65,7 @@ TEST_F(LeaderboardProfileContract, AnswersAreTheRecordsByteForByte) {
   const std::vector<std::string> names{"Anna",
                                        "Zo\xc3\xab \"Q\"",
                                        "back\\slash",
-                                       "tab\there",
+                                       "less<than & more>",
                                        "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e",
                                        "party \xf0\x9f\x8e\x89",
                                        ""};
