@@ -134,6 +134,8 @@ Endpoint Server::start() {
 
   http::HttpSettings http_settings;
   http_settings.body_limit = settings_.body_limit;
+  http_settings.connections = settings_.connections;
+  http_settings.note = [log = &run->log](std::string_view line) { log->line(line); };
   std::size_t limit = settings_.body_limit;
   http_settings.too_large = [limit] {
     http::Response response;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "backend/clock.hpp"
+#include "backend/http/connection_limits.hpp"
 #include "backend/request_log.hpp"
 #include "backend/store/store.hpp"
 
@@ -26,6 +27,7 @@ struct Settings {
   std::optional<int> ticket_hours;   // empty: the title's SessionTicketHours
   store::Durability durability = store::Durability::Full;
   std::size_t body_limit = 64 * 1024;
+  http::ConnectionLimits connections;  // caps on open connections and their deadlines
   RequestLog::Sink log;  // empty: standard error
   Clock clock;           // empty: the system clock
 };

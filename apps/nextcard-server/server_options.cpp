@@ -141,13 +141,27 @@ std::optional<std::string> set_body_limit(ServerOptions& options, const std::str
   return std::nullopt;
 }
 
+std::optional<std::string> set_max_connections(ServerOptions& options, const std::string& value) {
+  auto number = whole_number(value, 1, 1'000'000);
+  if (!number) return "must be a number from 1 to 1000000, not " + in_quotes(value);
+  options.settings.connections.max_connections = *number;
+  return std::nullopt;
+}
+
+std::optional<std::string> set_max_connections_per_address(ServerOptions& options, const std::string& value) {
+  auto number = whole_number(value, 1, 1'000'000);
+  if (!number) return "must be a number from 1 to 1000000, not " + in_quotes(value);
+  options.settings.connections.max_per_address = *number;
+  return std::nullopt;
+}
+
 std::optional<std::string> set_log(ServerOptions& options, const std::string& value) {
   options.log_file = value;
   return std::nullopt;
 }
 
 // One row per setting of backend::Settings the program can set (the clock is the tests' alone).
-const std::array<Option, 11> kOptions{{
+const std::array<Option, 13> kOptions{{
     {"listen", "NEXTCARD_LISTEN", "ADDRESS:PORT", "127.0.0.1:0",
      "address and port to serve on; port 0 picks a free one; IPv6 as [::1]:8080", false, false, &set_listen},
     {"data-dir", "NEXTCARD_DATA_DIR", "DIR", "(required)", "folder of the records, made when absent", true,
@@ -169,6 +183,11 @@ const std::array<Option, 11> kOptions{{
      &set_durability},
     {"body-limit", "NEXTCARD_BODY_LIMIT", "BYTES", "65536", "largest request body accepted", false, true,
      &set_body_limit},
+    {"max-connections", "NEXTCARD_MAX_CONNECTIONS", "N", "4096",
+     "open connections held at most; one more is closed unanswered", false, true, &set_max_connections},
+    {"max-connections-per-address", "NEXTCARD_MAX_CONNECTIONS_PER_ADDRESS", "N", "128",
+     "open connections held at most from one peer address (behind a proxy, the proxy's)", false, true,
+     &set_max_connections_per_address},
     {"log", "NEXTCARD_LOG", "FILE", "(standard error)", "file the request log is appended to", true, false,
      &set_log},
 }};

@@ -7,11 +7,16 @@
 #include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "backend/http/accept_backoff.hpp"
+#include "backend/http/connection_counts.hpp"
+#include "backend/http/connection_limits.hpp"
 #include "backend/http/exchange.hpp"
 
 namespace backend::http {
@@ -23,6 +28,10 @@ struct HttpSettings {
   // Answer for a request that is no HTTP/1.1; the connection closes after it. Empty: the
   // connection just closes.
   std::function<Response()> malformed;
+  // A connection over a cap is closed at once, unanswered.
+  ConnectionLimits connections;
+  // Where the server's own lines (accept failing and recovering) go. Empty: standard error.
+  std::function<void(std::string_view line)> note;
 };
 
 class HttpServer {
@@ -39,6 +48,8 @@ class HttpServer {
  private:
   class Session;
   void accept();
+  void on_accept(boost::system::error_code ec, boost::asio::ip::tcp::socket socket);
+  void note(const std::string& line) const;
 
   std::vector<boost::asio::io_context*> contexts_;
   std::size_t next_context_ = 0;  // touched only by the acceptor's handlers
@@ -46,6 +57,9 @@ class HttpServer {
   Handler handler_;
   HttpSettings settings_;
   std::shared_ptr<std::atomic<std::uint64_t>> next_id_;
+  std::shared_ptr<ConnectionCounts> counts_;
+  boost::asio::steady_timer retry_;  // on the acceptor's strand
+  AcceptBackoff backoff_;            // touched only by the acceptor's handlers
 };
 
 }  // namespace backend::http

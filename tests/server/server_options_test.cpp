@@ -114,6 +114,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"ZeroTicketHours", {"--data-dir", "d", "--ticket-hours", "0"}, {}, "--ticket-hours"},
         BadCase{"UnknownDurability", {"--data-dir", "d", "--durability", "sometimes"}, {}, "--durability"},
         BadCase{"TinyBodyLimit", {"--data-dir", "d", "--body-limit", "10"}, {}, "--body-limit"},
+        BadCase{"NoConnectionsAllowed", {"--data-dir", "d", "--max-connections", "0"}, {}, "--max-connections"},
+        BadCase{"PerAddressNotANumber",
+                {"--data-dir", "d"},
+                {{"NEXTCARD_MAX_CONNECTIONS_PER_ADDRESS", "lots"}},
+                "NEXTCARD_MAX_CONNECTIONS_PER_ADDRESS"},
         BadCase{"BadEnvironment", {"--data-dir", "d"}, {{"NEXTCARD_THREADS", "many"}}, "NEXTCARD_THREADS"},
         BadCase{"MissingSettingsFile",
                 {"--data-dir", "d", "--config", "/nonexistent/settings.json"},
@@ -131,7 +136,8 @@ TEST(ServerOptions, HelpListsEveryFlagWithItsVariableAndDefault) {
   for (const char* part :
        {"--listen ADDRESS:PORT", "NEXTCARD_LISTEN", "127.0.0.1:0", "--data-dir", "--title", "--threads",
         "--geoip", "--default-country", "--trusted-proxy", "--ticket-hours", "--durability", "--body-limit",
-        "--log", "--config", "NEXTCARD_CONFIG", "Precedence"}) {
+        "--log", "--max-connections N", "NEXTCARD_MAX_CONNECTIONS", "--max-connections-per-address N",
+        "NEXTCARD_MAX_CONNECTIONS_PER_ADDRESS", "--config", "NEXTCARD_CONFIG", "Precedence"}) {
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   }
 }
@@ -157,6 +163,25 @@ TEST_F(SettingsFile, FlagsBeatEnvironmentWhichBeatsTheFile) {
   EXPECT_EQ(parsed.options.settings.port, 2000);              // environment over file
   EXPECT_EQ(parsed.options.settings.data_dir, "/from/file");  // file alone
   EXPECT_EQ(parsed.options.settings.default_country, "FR");
+}
+
+TEST_F(SettingsFile, ConnectionCapsFromFlagEnvironmentOrFileElseTheDefaults) {
+  ParsedOptions defaults = parse({"--data-dir", "d"});
+  ASSERT_EQ(defaults.kind, Kind::Run) << defaults.error;
+  EXPECT_EQ(defaults.options.settings.connections.max_connections, 4096u);
+  EXPECT_EQ(defaults.options.settings.connections.max_per_address, 128u);
+
+  std::string file = write(R"({"data-dir": "d", "max-connections": 900, "max-connections-per-address": "30"})");
+  ParsedOptions from_file = parse({"--config", file});
+  ASSERT_EQ(from_file.kind, Kind::Run) << from_file.error;
+  EXPECT_EQ(from_file.options.settings.connections.max_connections, 900u);
+  EXPECT_EQ(from_file.options.settings.connections.max_per_address, 30u);
+
+  ParsedOptions overridden = parse({"--config", file, "--max-connections-per-address", "5"},
+                                   {{"NEXTCARD_MAX_CONNECTIONS", "700"}, {"NEXTCARD_MAX_CONNECTIONS_PER_ADDRESS", "6"}});
+  ASSERT_EQ(overridden.kind, Kind::Run) << overridden.error;
+  EXPECT_EQ(overridden.options.settings.connections.max_connections, 700u);  // environment over file
+  EXPECT_EQ(overridden.options.settings.connections.max_per_address, 5u);    // flag over both
 }
 
 TEST_F(SettingsFile, NamedByTheEnvironmentWithPathsFromItsFolder) {

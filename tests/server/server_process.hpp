@@ -41,6 +41,7 @@ class ServerProcess {
   void signal(int number);
   Exit wait();
   std::string stderr_text() const;
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;
