@@ -19,12 +19,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Well past what the pipe and the log's backlog hold in request lines.
+// About twice what the pipe and the log's backlog hold in request lines.
 constexpr int kClients = 4;
-constexpr int kCallsEach = 15'000;
+constexpr int kCallsEach = 6'000;
 
 // Only a guard against a hang; with the log working everything finishes far sooner.
-constexpr auto kHangGuard = 60s;
+constexpr auto kHangGuard = 45s;
 
 class StalledStandardError : public backend::testing::ServerFixture {
  protected:

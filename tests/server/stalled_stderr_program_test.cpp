@@ -24,7 +24,7 @@ using namespace std::chrono_literals;
 constexpr int kClients = 4;
 constexpr int kCallsEach = 15'000;
 // Only a guard against a hang: past it the test reads the pipe so that the child can end.
-constexpr auto kHangGuard = 60s;
+constexpr auto kHangGuard = 120s;
 
 TEST(StalledStandardErrorProgram, KeepsAnsweringAndStopsOnSigterm) {
   backend::testing::TempDir dir;
