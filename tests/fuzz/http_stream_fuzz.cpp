@@ -1,10 +1,12 @@
 // libFuzzer target for the server's HTTP reading: the input is what a client sends on one
-// connection, read request after request by Boost.Beast's parser with the server's limits
-// (backend/http/http_server.cpp: header 16 KiB, body 64 KiB by default) and copied into
-// backend::http::Request as the session does. The first byte sets how many bytes each read
+// connection, read request after request as the session in backend/http/http_server.cpp does
+// it (header block gathered and checked for folded lines, Boost.Beast's parser with the
+// server's limits, header 16 KiB and body 64 KiB by default, the framing fields checked), and
+// copied into backend::http::Request. The first byte sets how many bytes each read
 // hands over, so requests split across reads in every way. Beyond what AddressSanitizer and
-// UBSan catch: no request holds a body over the limit, each read consumes input, and a request
-// that ends the connection ends the reading.
+// UBSan catch: a header block found ends in its blank line within what was received, no request
+// holds a body over the limit, each request consumes input, and one that ends the connection
+// ends the reading.
 //
 // Beast's own assertions stay on (the dev build's server runs with them), through the handler
 // below, which lets one of them pass: Boost 1.74's chunk parser asserts n >= 5 when a final
@@ -24,6 +26,7 @@
 #include <string_view>
 
 #include "backend/http/exchange.hpp"
+#include "backend/http/framing.hpp"
 
 namespace {
 
@@ -108,17 +111,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   MemoryStream stream(data + 1, size - 1, std::size_t{1} + data[0] % 64);
   boost::beast::flat_buffer buffer;
+  const auto received = [&buffer] {
+    return std::string_view(static_cast<const char*>(buffer.data().data()), buffer.size());
+  };
   for (std::uint64_t id = 1;; ++id) {
+    const std::size_t consumed_before = stream.offset() - buffer.size();
+    // The header block first, so that folded lines can be refused before the parser joins them.
+    std::optional<std::size_t> end = backend::http::header_block_end(received());
+    while (!end && buffer.size() <= kHeaderLimit) {
+      boost::system::error_code ec;
+      const std::size_t n = stream.read_some(buffer.prepare(4096), ec);
+      buffer.commit(n);
+      if (ec) return 0;  // the client stopped sending: the session drops the connection
+      end = backend::http::header_block_end(received());
+    }
+    if (end) {
+      const std::string_view block = received().substr(0, *end);
+      require(*end <= buffer.size() && block.size() >= 2 && block.back() == '\n',
+              "a header block ends elsewhere than after a line end");
+      if (backend::http::has_folded_line(block)) return 0;  // refused, connection closed
+    }
     std::optional<bhttp::request_parser<bhttp::string_body>> parser;
     parser.emplace();
     parser->body_limit(kBodyLimit);
     parser->header_limit(kHeaderLimit);
-    const std::size_t consumed_before = stream.offset() - buffer.size();
     boost::system::error_code ec;
     bhttp::read(stream, buffer, *parser, ec);
     if (ec) return 0;  // end of stream, a malformed request or one over a limit: the session stops
     require(stream.offset() - buffer.size() > consumed_before, "a request was read without consuming input");
     bhttp::request<bhttp::string_body> message = parser->release();
+    std::optional<std::string> transfer_encoding;
+    auto [first, last] = message.equal_range(bhttp::field::transfer_encoding);
+    for (auto it = first; it != last; ++it) {
+      transfer_encoding =
+          transfer_encoding ? *transfer_encoding + ", " + std::string(it->value()) : std::string(it->value());
+    }
+    if (backend::http::framing_fault(transfer_encoding, message.count(bhttp::field::content_length) != 0)) {
+      return 0;  // refused, connection closed
+    }
     backend::http::Request request;
     request.id = id;
     request.method = std::string(message.method_string());
