@@ -4,6 +4,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address.hpp>
 #include <chrono>
+#include <future>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -13,6 +14,9 @@
 #include "backend/auth/crypto.hpp"
 #include "backend/http/http_server.hpp"
 #include "backend/names/name_loader.hpp"
+#include "backend/store/integrity.hpp"
+#include "backend/store/secret_binding.hpp"
+#include "backend/store/store.hpp"
 #include "wire/envelope.hpp"
 
 namespace backend {
@@ -39,6 +43,35 @@ std::string format_seconds(std::chrono::steady_clock::duration elapsed) {
   text.precision(1);
   text << std::chrono::duration<double>(elapsed).count();
   return text.str();
+}
+
+// The rank board and the profiles its entries show are rebuilt from the records on every start,
+// and the tickets still worth answering for are taken back.
+void load_records(store::Store& store, RequestLog& log, ranks::RankBoard& ranks,
+                  ranks::ProfileTable& profiles, auth::TicketBook& tickets, const Clock& clock) {
+  auto load_started = std::chrono::steady_clock::now();
+  api::load_profiles(store, profiles);
+  std::size_t entries = 0;
+  store.each_statistic([&](std::int64_t player, const store::StatisticRow& row) {
+    ranks.index(row.name).upsert(player, row.value, row.reached);
+    profiles.add_statistic(player, row.name, row.value, row.version);
+    // A large board takes seconds to load: say how far it got, so a slow start is not a hang.
+    constexpr std::size_t kProgressEvery = 500'000;
+    if (++entries % kProgressEvery == 0) {
+      log.line("ranks: loading, " + std::to_string(entries) + " entries so far");
+    }
+  });
+  log.line("ranks: loaded " + std::to_string(entries) + " entries of " +
+           std::to_string(ranks.statistic_count()) + " statistics in " +
+           format_seconds(std::chrono::steady_clock::now() - load_started) + " s");
+  log.line("profiles: loaded " + std::to_string(profiles.size()) + " players");
+  ranks.report_to(profiles);
+
+  TimePoint now = clock();
+  store.each_session(to_millis(now - kExpiredTicketMemory),
+                     [&](std::string hash, std::int64_t player, std::int64_t expires_ms) {
+                       tickets.add(std::move(hash), player, from_millis(expires_ms), now);
+                     });
 }
 
 }  // namespace
@@ -83,9 +116,22 @@ Endpoint Server::start() {
   if (settings_.data_dir.empty()) throw StartError("no data dir given");
   auto run = std::make_unique<Running>(settings_);
   std::string secret;
+  const std::string records = (settings_.data_dir / "nextcard.db").string();
   try {
     run->store = std::make_unique<store::Store>(settings_.data_dir, settings_.durability);
-    secret = auth::load_or_create_secret(settings_.data_dir / "server.secret");
+  } catch (const store::FolderInUse& e) {
+    throw StartError(e.what());
+  } catch (const std::exception& e) {
+    throw StartError("cannot open the records " + records + ": " + e.what());
+  }
+  try {
+    secret = store::bind_secret(*run->store, settings_.data_dir / "server.secret");
+  } catch (const store::SqliteError& e) {
+    throw StartError("cannot read the records " + records + ": " + e.what());
+  } catch (const std::exception& e) {
+    throw StartError(e.what());
+  }
+  try {
     if (!settings_.geoip_file.empty())
       run->locator = std::make_unique<geo::CountryLocator>(settings_.geoip_file);
   } catch (const StartError&) {
@@ -94,35 +140,28 @@ Endpoint Server::start() {
     throw StartError(e.what());
   }
 
-  // The rank board and the profiles its entries show are rebuilt from the records on every start.
-  auto load_started = std::chrono::steady_clock::now();
-  api::load_profiles(*run->store, run->profiles);
-  std::size_t entries = 0;
-  run->store->each_statistic([&](std::int64_t player, const store::StatisticRow& row) {
-    run->ranks.index(row.name).upsert(player, row.value, row.reached);
-    run->profiles.add_statistic(player, row.name, row.value, row.version);
-    // A large board takes seconds to load: say how far it got, so a slow start is not a hang.
-    constexpr std::size_t kProgressEvery = 500'000;
-    if (++entries % kProgressEvery == 0) {
-      run->log.line("ranks: loading, " + std::to_string(entries) + " entries so far");
-    }
-  });
-  run->log.line("ranks: loaded " + std::to_string(entries) + " entries of " +
-                std::to_string(run->ranks.statistic_count()) + " statistics in " +
-                format_seconds(std::chrono::steady_clock::now() - load_started) + " s");
-  run->log.line("profiles: loaded " + std::to_string(run->profiles.size()) + " players");
-  run->ranks.report_to(run->profiles);
-
-  TimePoint now = run->clock();
-  run->store->each_session(to_millis(now - kExpiredTicketMemory),
-                           [&](std::string hash, std::int64_t player, std::int64_t expires_ms) {
-                             run->tickets.add(std::move(hash), player, from_millis(expires_ms), now);
-                           });
-
-  auto names_started = std::chrono::steady_clock::now();
-  names::load_name_keys(*run->store, run->title.title_id, run->names);
-  run->log.line("names: loaded " + std::to_string(run->names.size()) + " name keys in " +
-                format_seconds(std::chrono::steady_clock::now() - names_started) + " s");
+  // Damage is a start error, so the program exits with the message rather than serving from
+  // part of the records. The loads read every table in full and meet damage there; the check
+  // reads the indexes too, on its own connection and thread, so it adds no time to the start
+  // but its own excess over the loads (at a million players it takes less than a second).
+  std::future<std::string> checked =
+      std::async(std::launch::async, [file = run->store->file()] { return store::quick_check(file); });
+  try {
+    load_records(*run->store, run->log, run->ranks, run->profiles, run->tickets, run->clock);
+    auto names_started = std::chrono::steady_clock::now();
+    names::load_name_keys(*run->store, run->title.title_id, run->names);
+    run->log.line("names: loaded " + std::to_string(run->names.size()) + " name keys in " +
+                  format_seconds(std::chrono::steady_clock::now() - names_started) + " s");
+  } catch (const std::exception& e) {
+    throw StartError("cannot load the records " + records + ": " + e.what());
+  }
+  std::string problems;
+  try {
+    problems = checked.get();
+  } catch (const std::exception& e) {
+    problems = e.what();
+  }
+  if (!problems.empty()) throw StartError("the records " + records + " are damaged: " + problems);
 
   std::string country =
       settings_.default_country.empty() ? run->title.default_country_code : settings_.default_country;

@@ -1,13 +1,7 @@
 // nextcard-server: the game's online backend as a program; see --help.
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,24 +14,6 @@ namespace {
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
-
-// Two servers on one data dir would each rank from their own memory and answer different
-// leaderboards over the same records, so the second one must not start. The lock goes with the
-// process, a killed one included. Empty when the lock is held; else why not.
-std::string lock_data_dir(const std::filesystem::path& data_dir, int& lock_fd) {
-  std::error_code failed;
-  std::filesystem::create_directories(data_dir, failed);
-  if (failed) return "data dir " + data_dir.string() + ": " + failed.message();
-  std::filesystem::path file = data_dir / "server.lock";
-  lock_fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (lock_fd < 0) return "cannot open " + file.string() + ": " + std::strerror(errno);
-  if (flock(lock_fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EWOULDBLOCK)
-      return "data dir " + data_dir.string() + " is in use by another nextcard-server";
-    return "cannot lock " + file.string() + ": " + std::strerror(errno);
-  }
-  return {};
-}
 
 }  // namespace
 
@@ -79,12 +55,8 @@ int main(int argc, char** argv) {
   // A client that hangs up mid-answer must not end the server.
   signal(SIGPIPE, SIG_IGN);
 
-  int lock_fd = -1;
-  if (std::string error = lock_data_dir(settings.data_dir, lock_fd); !error.empty()) {
-    std::fprintf(stderr, "nextcard-server: cannot start: %s\n", error.c_str());
-    return 1;
-  }
-
+  // The store locks the records for this process alone: a second server (or a game) on the
+  // same data dir fails to start here.
   backend::Server server(std::move(settings));
   backend::Endpoint endpoint;
   try {
@@ -100,6 +72,5 @@ int main(int argc, char** argv) {
   sigwait(&stop_signals, &received);
   std::fprintf(stderr, "nextcard-server: stopping on %s\n", received == SIGINT ? "SIGINT" : "SIGTERM");
   server.stop();
-  close(lock_fd);
   return 0;
 }

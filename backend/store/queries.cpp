@@ -1,6 +1,9 @@
 #include "backend/store/queries.hpp"
 
 #include <algorithm>
+#include <limits>
+#include <stdexcept>
+#include <string>
 
 namespace backend::store {
 namespace {
@@ -31,6 +34,15 @@ std::string select_accounts(const char* where) {
 }
 
 }  // namespace
+
+std::int32_t statistic_value(std::int64_t stored, std::int64_t player, std::string_view name) {
+  if (stored < std::numeric_limits<std::int32_t>::min() ||
+      stored > std::numeric_limits<std::int32_t>::max()) {
+    throw std::runtime_error("statistic " + std::string(name) + " of player " + std::to_string(player) +
+                             " holds " + std::to_string(stored) + ", outside the 32-bit range of a value");
+  }
+  return static_cast<std::int32_t>(stored);
+}
 
 std::optional<PendingStatistics::Value> PendingStatistics::find(std::int64_t player,
                                                                 std::string_view name) const {
@@ -111,8 +123,9 @@ std::vector<StatisticRow> ReadQueries::statistics(std::int64_t player) {
   std::vector<StatisticRow> rows;
   Statement& s = statistics_.reset().bind(1, player);
   while (s.step()) {
-    rows.push_back({s.column_text(0), static_cast<std::int32_t>(s.column_int64(1)),
-                    static_cast<std::uint64_t>(s.column_int64(2)),
+    std::string name = s.column_text(0);
+    std::int32_t value = statistic_value(s.column_int64(1), player, name);
+    rows.push_back({std::move(name), value, static_cast<std::uint64_t>(s.column_int64(2)),
                     static_cast<std::uint32_t>(s.column_int64(3))});
   }
   return rows;
@@ -231,11 +244,16 @@ void WriteQueries::set_display_name(std::int64_t player, std::string_view name) 
 std::optional<StatisticRow> WriteQueries::statistic(std::int64_t player, std::string_view name) {
   Statement& s = statistic_.reset().bind(1, player).bind(2, name);
   if (!s.step()) return std::nullopt;
-  StatisticRow row{s.column_text(0), static_cast<std::int32_t>(s.column_int64(1)),
+  StatisticRow row{s.column_text(0), statistic_value(s.column_int64(1), player, name),
                    static_cast<std::uint64_t>(s.column_int64(2)),
                    static_cast<std::uint32_t>(s.column_int64(3))};
   s.reset();
   return row;
+}
+
+void WriteQueries::set_secret_fingerprint(std::string_view fingerprint) {
+  db_.exec("DELETE FROM secret_fingerprint");
+  db_.prepare("INSERT INTO secret_fingerprint (fingerprint) VALUES (?)").bind_blob(1, fingerprint).run();
 }
 
 void WriteQueries::put_statistic(std::int64_t player, std::string_view name, std::int32_t value,

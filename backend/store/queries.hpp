@@ -18,6 +18,11 @@
 
 namespace backend::store {
 
+// A stored statistic value, which the wire and the rank board keep in 32 bits. A value outside
+// them was not written by this server, so it is refused (std::runtime_error naming the row)
+// rather than cut to another value that a later post would then store for good.
+std::int32_t statistic_value(std::int64_t stored, std::int64_t player, std::string_view name);
+
 class ReadQueries {
  public:
   explicit ReadQueries(Database& db);
@@ -114,6 +119,9 @@ class WriteQueries {
   // Overwrites a row known to exist: one lookup rather than the insert attempt's two.
   void update_statistic(std::int64_t player, std::string_view name, std::int32_t value,
                         std::uint64_t reached);
+  // Replaces the recorded fingerprint of the server secret.
+  void set_secret_fingerprint(std::string_view fingerprint);
+
   // Both remember the value in pending_statistics().
   PendingStatistics& pending_statistics() { return pending_; }
 

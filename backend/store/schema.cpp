@@ -48,6 +48,11 @@ constexpr std::array<const char*, kSchemaVersion> kSteps{{
         expires_ms INTEGER NOT NULL) WITHOUT ROWID;
       CREATE INDEX sessions_by_expiry ON sessions (expires_ms);
     )sql",
+    // A keyed hash of a fixed label under the server secret, never the secret itself: a start
+    // with another secret would make every returning device a new account, so it is refused.
+    R"sql(
+      CREATE TABLE secret_fingerprint (fingerprint BLOB NOT NULL);
+    )sql",
 }};
 
 }  // namespace

@@ -6,7 +6,7 @@ namespace backend::store {
 
 class Database;
 
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 // Applies every step after the database's version in one transaction. Throws SqliteError, or
 // std::runtime_error for a database newer than this server.

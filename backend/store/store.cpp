@@ -74,12 +74,18 @@ Store::Store(const std::filesystem::path& data_dir, Durability durability) : fil
   std::error_code ec;
   std::filesystem::create_directories(data_dir, ec);
   if (ec) throw std::runtime_error("data dir " + data_dir.string() + ": " + ec.message());
+  lock_ = std::make_unique<FileLock>(file_, data_dir);
   writer_db_ = std::make_unique<Database>(file_, Database::Mode::ReadWrite);
   writer_db_->exec("PRAGMA journal_mode = WAL");
   writer_db_->exec(durability == Durability::Full ? "PRAGMA synchronous = FULL"
                                                   : "PRAGMA synchronous = NORMAL");
   writer_db_->exec("PRAGMA foreign_keys = ON");
   writer_db_->exec(kWriterCache);
+  was_empty_ = [&] {
+    Statement tables = writer_db_->prepare("SELECT count(*) FROM sqlite_master");
+    tables.step();
+    return tables.column_int64(0) == 0;
+  }();
   migrate(*writer_db_);
   checkpoint_db_ = std::make_unique<Database>(file_, Database::Mode::ReadWrite);
   checkpoint_db_->exec(durability == Durability::Full ? "PRAGMA synchronous = FULL"
@@ -244,10 +250,12 @@ void Store::each_statistic(const std::function<void(std::int64_t, const Statisti
   Lease lease(*this);
   Statement s = lease.reader->db.prepare("SELECT player, name, value, reached, version FROM statistics");
   while (s.step()) {
-    StatisticRow row{s.column_text(1), static_cast<std::int32_t>(s.column_int64(2)),
-                     static_cast<std::uint64_t>(s.column_int64(3)),
+    std::int64_t player = s.column_int64(0);
+    std::string name = s.column_text(1);
+    std::int32_t value = statistic_value(s.column_int64(2), player, name);
+    StatisticRow row{std::move(name), value, static_cast<std::uint64_t>(s.column_int64(3)),
                      static_cast<std::uint32_t>(s.column_int64(4))};
-    f(s.column_int64(0), row);
+    f(player, row);
   }
 }
 
@@ -264,6 +272,31 @@ void Store::each_session(std::int64_t horizon_ms,
   Statement s =
       lease.reader->db.prepare("SELECT token_hash, player, expires_ms FROM sessions WHERE kind = 0");
   while (s.step()) f(s.column_text(0), s.column_int64(1), s.column_int64(2));
+}
+
+bool Store::has_accounts() {
+  Lease lease(*this);
+  Statement s = lease.reader->db.prepare("SELECT EXISTS (SELECT 1 FROM accounts)");
+  s.step();
+  return s.column_int64(0) != 0;
+}
+
+std::optional<std::string> Store::secret_fingerprint() {
+  Lease lease(*this);
+  Statement s = lease.reader->db.prepare("SELECT fingerprint FROM secret_fingerprint");
+  if (!s.step()) return std::nullopt;
+  return s.column_text(0);
+}
+
+void Store::record_secret_fingerprint(const std::string& fingerprint) {
+  std::promise<bool> recorded;
+  submit(WriteJob{[&fingerprint](WriteQueries& w) {
+                    w.set_secret_fingerprint(fingerprint);
+                    return true;
+                  },
+                  [&recorded](bool durable) { recorded.set_value(durable); }});
+  if (!recorded.get_future().get())
+    throw std::runtime_error("sqlite: cannot record the secret's fingerprint");
 }
 
 std::uint64_t Store::commits() const {

@@ -12,10 +12,12 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "backend/store/file_lock.hpp"
 #include "backend/store/queries.hpp"
 
 namespace backend::store {
@@ -37,7 +39,9 @@ struct WriteJob {
 
 class Store {
  public:
-  // Opens (creating if absent) data_dir/nextcard.db and migrates it. Throws on failure.
+  // Opens (creating if absent) data_dir/nextcard.db, locks it for this Store alone and
+  // migrates it. Throws FolderInUse when another Store (in any process) has it open, and
+  // std::runtime_error on other failures.
   Store(const std::filesystem::path& data_dir, Durability durability);
   // Completes the queued jobs first.
   ~Store();
@@ -62,6 +66,13 @@ class Store {
   void each_session(
       std::int64_t horizon_ms,
       const std::function<void(std::string hash, std::int64_t player, std::int64_t expires_ms)>& f);
+
+  // The database held no tables when opened: a new file, or an empty one.
+  bool was_empty() const { return was_empty_; }
+  bool has_accounts();
+  // The secret's fingerprint as recorded, if any; recording replaces it, durably, or throws.
+  std::optional<std::string> secret_fingerprint();
+  void record_secret_fingerprint(const std::string& fingerprint);
 
   const std::filesystem::path& file() const { return file_; }
   // Write transactions committed so far, and jobs they held; for logs and tests.
@@ -100,6 +111,9 @@ class Store {
   void checkpoint_loop();
 
   std::filesystem::path file_;
+  // Taken before the first connection opens and released after the last one closes.
+  std::unique_ptr<FileLock> lock_;
+  bool was_empty_ = false;
   std::unique_ptr<Database> writer_db_;
   std::unique_ptr<WriteQueries> writer_;
   // The batch's transaction statements, prepared once: every job pays for a savepoint.
