@@ -29,12 +29,22 @@ struct Look {
   float spread = 1.0F;
 };
 
+// A text a clip shows on an object that has no picture or label of its own while it plays
+// (the "-1" of a spent joker), centred in the object's box; no text draws none.
+struct ClipSign {
+  std::string_view text;
+  platform::Color color;
+  // The text's size as a share of the box's height.
+  float height = 0.8F;
+};
+
 struct ClipLook {
   std::string_view name;
   Look (*look)(float t);
   // Whether an object whose clip has finished (or not started) is still drawn; false for
   // clips that show a passing sign, such as the "-1" of a spent joker.
   bool visible_at_rest = true;
+  ClipSign sign{};
 };
 
 // The entry for a clip name, or nothing for a name the table does not know.

@@ -120,8 +120,8 @@ Look new_best(float t) {
 constexpr std::array kLooks{
     ClipLook{"AddShield", shield_add},
     ClipLook{"SubtractShield", shield_subtract},
-    // A passing sign: not drawn once its clip is over.
-    ClipLook{"-1Joker", joker_minus_one, false},
+    // A passing sign: not drawn once its clip is over. It has no picture of its own.
+    ClipLook{"-1Joker", joker_minus_one, false, {"-1", {1.0F, 0.3F, 0.25F, 1.0F}}},
     ClipLook{"ScorePop", score_pop},
     // The signs of an outcome.
     ClipLook{"PointFly", point_fly, false},

@@ -8,6 +8,9 @@
 // skipped when wholly outside it; an open drop-down's list is drawn over everything else as a
 // box of a few rows that scrolls. The tree is walked every frame, but the renderer is only
 // given a frame that differs from the last one it drew (draw_list.hpp).
+// Its parts: the frame walk (painter.cpp), the texture cache, the software renderer's sized
+// and turned copies, the drawing primitives (quad_drawing.cpp), the widgets, the open list and
+// the hit recording, each in its own file sharing painter_internals.hpp.
 #pragma once
 
 #include <SDL.h>
