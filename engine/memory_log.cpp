@@ -19,6 +19,10 @@ std::string_view level_name(platform::LogLevel level) {
 
 void MemoryLog::write(platform::LogLevel level, std::string_view text) {
   std::lock_guard lock(mutex_);
+  if (entries_.size() >= capacity_) {
+    entries_.pop_front();
+    ++dropped_;
+  }
   entries_.push_back({level, std::string(text)});
   if (echo_) {
     const std::string_view name = level_name(level);
@@ -29,7 +33,7 @@ void MemoryLog::write(platform::LogLevel level, std::string_view text) {
 
 std::vector<MemoryLog::Entry> MemoryLog::entries() const {
   std::lock_guard lock(mutex_);
-  return entries_;
+  return {entries_.begin(), entries_.end()};
 }
 
 bool MemoryLog::contains(platform::LogLevel level, std::string_view text) const {
@@ -45,9 +49,15 @@ std::size_t MemoryLog::count(platform::LogLevel level) const {
                                                 [&](const Entry& entry) { return entry.level == level; }));
 }
 
+std::size_t MemoryLog::dropped() const {
+  std::lock_guard lock(mutex_);
+  return dropped_;
+}
+
 void MemoryLog::clear() {
   std::lock_guard lock(mutex_);
   entries_.clear();
+  dropped_ = 0;
 }
 
 void MemoryLog::set_echo(bool echo) {
