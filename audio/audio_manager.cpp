@@ -1,6 +1,7 @@
 #include "audio/audio_manager.hpp"
 
 #include "events/event_broker.hpp"
+#include "online/preference_keys.hpp"
 #include "platform/log.hpp"
 #include "platform/object.hpp"
 #include "platform/preferences.hpp"
@@ -53,13 +54,13 @@ void AudioManager::Play(const std::string& name) {
     return;
   }
   const Sound& sound = *found->second;
-  if (sound.music ? Muted("MusicOff") : Muted("SfxOff")) return;
+  if (sound.music ? Muted(online::keys::kMusicOff) : Muted(online::keys::kSfxOff)) return;
   // One player per name: a sound that still plays starts over instead of overlapping itself.
   if (sound.source != nullptr) sound.source->play();
 }
 
 void AudioManager::StopMusic(int sceneIndex) {
-  const bool muted = Muted("MusicOff");
+  const bool muted = Muted(online::keys::kMusicOff);
   for (const Sound& sound : sounds) {
     if (!sound.music || sound.source == nullptr) continue;
     if (muted) {

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "events/event_broker.hpp"
+#include "online/preference_keys.hpp"
 #include "platform/log.hpp"
 #include "platform/preferences.hpp"
 #include "platform/services.hpp"
@@ -42,12 +43,12 @@ void GameMenu::SetupJoker(bool joker, bool /*effect*/) {
 }
 
 void GameMenu::OffMusic() {
-  Toggle("MusicOff");
+  Toggle(online::keys::kMusicOff);
   EventBroker::CallMusicOff(platform::scenes().active_index());
 }
 
 void GameMenu::OffSfx() {
-  Toggle("SfxOff");
+  Toggle(online::keys::kSfxOff);
   EventBroker::CallSfxOff();
 }
 
