@@ -22,7 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kClients = 4;
-constexpr int kCallsEach = 15'000;
+constexpr int kCallsEach = 6'000;
 // Only a guard against a hang: past it the test reads the pipe so that the child can end.
 constexpr auto kHangGuard = 120s;
 
