@@ -14,7 +14,7 @@
 #include "platform/scenes.hpp"
 #include "platform/sprite.hpp"
 #include "platform/widgets.hpp"
-#include "wire/records.hpp"
+#include "wire/record_types.hpp"
 
 // One row of a board.
 class Item : public platform::Component {

@@ -12,7 +12,7 @@
 #include "platform/component.hpp"
 #include "platform/object.hpp"
 #include "platform/widgets.hpp"
-#include "wire/records.hpp"
+#include "wire/record_types.hpp"
 
 inline constexpr std::string_view kMenuInvalidCharactersText =
     "Username contains Invalid characters like '_' or empty space";

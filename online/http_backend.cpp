@@ -7,8 +7,10 @@
 
 #include "platform/main_thread.hpp"
 #include "platform/services.hpp"
+#include "wire/envelope.hpp"
 #include "wire/errors.hpp"
 #include "wire/json_fields.hpp"
+#include "wire/records.hpp"
 
 namespace online {
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/component.hpp"
 #include "platform/object.hpp"
 #include "platform/widgets.hpp"
-#include "wire/records.hpp"
+#include "wire/record_types.hpp"
 
 class loadingscreen : public platform::Component {
  public:

@@ -9,7 +9,7 @@
 
 #include "platform/backend.hpp"
 #include "platform/component.hpp"
-#include "wire/records.hpp"
+#include "wire/record_types.hpp"
 
 namespace online {
 

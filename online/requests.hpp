@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "wire/records.hpp"
+#include "wire/record_types.hpp"
 
 namespace online {
 

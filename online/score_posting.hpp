@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/backend.hpp"
-#include "wire/records.hpp"
+#include "wire/record_types.hpp"
 
 namespace online {
 

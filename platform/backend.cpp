@@ -1,5 +1,12 @@
 #include "platform/backend.hpp"
 
+// Every game file that sees the seam would compile the JSON library with it.
+#ifdef INCLUDE_NLOHMANN_JSON_HPP_
+#error "platform/backend.hpp must not include nlohmann/json.hpp"
+#endif
+
+#include "wire/envelope.hpp"
+
 namespace platform {
 
 BackendError MakeBackendError(std::string_view api_endpoint, const wire::ErrorRecord& record) {

@@ -1,6 +1,8 @@
 // The online game backend as game code sees it: the client operations the game uses, each
 // with a result handler and a failure handler, exactly one of which runs later on the main
 // thread. online::HttpBackend implements it over HTTP; the engine installs one for the game.
+// The operations are those of wire/operations.hpp; the records are plain values, so game code
+// that sees the seam never sees the JSON library.
 #pragma once
 
 #include <functional>
@@ -8,8 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "wire/envelope.hpp"
-#include "wire/records.hpp"
+#include "wire/error_record.hpp"
+#include "wire/operations.hpp"
+#include "wire/record_types.hpp"
 
 namespace platform {
 
@@ -33,6 +36,14 @@ struct BackendError {
 // The failure record of an error answered (or made up) for one operation.
 BackendError MakeBackendError(std::string_view api_endpoint, const wire::ErrorRecord& record);
 
+// How every backend declares one operation of WIRE_BACKEND_OPERATIONS; an implementation
+// writes `WIRE_BACKEND_OPERATIONS(PLATFORM_BACKEND_OVERRIDE)` in its class.
+#define PLATFORM_BACKEND_OPERATION(Name, Request, Result)                                  \
+  void Name(const wire::Request& request, platform::ResultHandler<wire::Result> on_result, \
+            platform::FailureHandler on_failure)
+#define PLATFORM_BACKEND_OVERRIDE(Name, Request, Result) \
+  PLATFORM_BACKEND_OPERATION(Name, Request, Result) override;
+
 template <class Result>
 using ResultHandler = std::function<void(const Result&)>;
 using FailureHandler = std::function<void(const BackendError&)>;
@@ -41,27 +52,15 @@ class Backend {
  public:
   virtual ~Backend() = default;
 
-  // Main thread only. Each returns at once; the handler runs during a later frame.
-  virtual void LoginWithCustomID(const wire::LoginWithCustomIDRequest& request,
-                                 ResultHandler<wire::LoginResult> on_result, FailureHandler on_failure) = 0;
-  virtual void GetPlayerProfile(const wire::GetPlayerProfileRequest& request,
-                                ResultHandler<wire::GetPlayerProfileResult> on_result,
-                                FailureHandler on_failure) = 0;
-  virtual void UpdateUserTitleDisplayName(const wire::UpdateUserTitleDisplayNameRequest& request,
-                                          ResultHandler<wire::UpdateUserTitleDisplayNameResult> on_result,
-                                          FailureHandler on_failure) = 0;
-  virtual void UpdatePlayerStatistics(const wire::UpdatePlayerStatisticsRequest& request,
-                                      ResultHandler<wire::UpdatePlayerStatisticsResult> on_result,
-                                      FailureHandler on_failure) = 0;
-  virtual void GetLeaderboard(const wire::GetLeaderboardRequest& request,
-                              ResultHandler<wire::LeaderboardResult> on_result,
-                              FailureHandler on_failure) = 0;
-  virtual void GetLeaderboardAroundPlayer(const wire::GetLeaderboardAroundPlayerRequest& request,
-                                          ResultHandler<wire::LeaderboardResult> on_result,
-                                          FailureHandler on_failure) = 0;
-  virtual void GetAccountInfo(const wire::GetAccountInfoRequest& request,
-                              ResultHandler<wire::GetAccountInfoResult> on_result,
-                              FailureHandler on_failure) = 0;
+  // Main thread only. Each returns at once; the handler runs during a later frame. One per
+  // operation of the list, named after it, e.g.
+  //   virtual void GetLeaderboard(const wire::GetLeaderboardRequest& request,
+  //                               ResultHandler<wire::LeaderboardResult> on_result,
+  //                               FailureHandler on_failure) = 0;
+#define PLATFORM_BACKEND_DECLARE(Name, Request, Result) \
+  virtual PLATFORM_BACKEND_OPERATION(Name, Request, Result) = 0;
+  WIRE_BACKEND_OPERATIONS(PLATFORM_BACKEND_DECLARE)
+#undef PLATFORM_BACKEND_DECLARE
 
   // Answered locally, at once: whether a login has succeeded and its session ticket is held.
   virtual bool IsClientLoggedIn() const = 0;

@@ -10,24 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "wire/error_record.hpp"
 #include "wire/errors.hpp"
 #include "wire/parsed.hpp"
 
 namespace wire {
-
-using ErrorDetails = std::map<std::string, std::vector<std::string>>;
-
-struct ErrorRecord {
-  int code = 0;        // the HTTP code
-  std::string status;  // its text ("BadRequest")
-  std::string error;   // the error name ("InvalidParams")
-  int error_code = 0;  // the error number (1000)
-  std::string error_message;
-  ErrorDetails error_details;  // written only when not empty
-  std::optional<int> retry_after_seconds;
-
-  bool operator==(const ErrorRecord&) const = default;
-};
 
 // An error with its table's HTTP code and status text.
 ErrorRecord make_error(ErrorCode code, std::string message, ErrorDetails details = {});

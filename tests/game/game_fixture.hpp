@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "scenes/loading_scene.hpp"
 #include "scenes/menu_scene.hpp"
 #include "tests/cardtable/scene_fixture.hpp"
+#include "tests/online/forwarding_backend.hpp"
 #include "tests/online/temp_dir.hpp"
 
 namespace game_test {
@@ -41,83 +43,27 @@ inline constexpr std::chrono::seconds kNetworkDeadline{20};
 
 // The real client with a count of the requests still waiting for their answer, so a test can
 // wait until the leaderboard lookups have placed their goals before it plays.
-class CountingBackend final : public platform::Backend {
+class CountingBackend final : public online_test::ForwardingBackend {
  public:
-  explicit CountingBackend(platform::Backend& inner) : inner_(inner) {}
+  using ForwardingBackend::ForwardingBackend;
 
   int in_flight() const { return in_flight_; }
   int sent() const { return sent_; }
 
-  void LoginWithCustomID(const wire::LoginWithCustomIDRequest& request,
-                         platform::ResultHandler<wire::LoginResult> on_result,
-                         platform::FailureHandler on_failure) override {
-    auto handlers = count<wire::LoginResult>(std::move(on_result), std::move(on_failure));
-    inner_.LoginWithCustomID(request, std::move(handlers.first), std::move(handlers.second));
-  }
-  void GetPlayerProfile(const wire::GetPlayerProfileRequest& request,
-                        platform::ResultHandler<wire::GetPlayerProfileResult> on_result,
-                        platform::FailureHandler on_failure) override {
-    auto handlers = count<wire::GetPlayerProfileResult>(std::move(on_result), std::move(on_failure));
-    inner_.GetPlayerProfile(request, std::move(handlers.first), std::move(handlers.second));
-  }
-  void UpdateUserTitleDisplayName(const wire::UpdateUserTitleDisplayNameRequest& request,
-                                  platform::ResultHandler<wire::UpdateUserTitleDisplayNameResult> on_result,
-                                  platform::FailureHandler on_failure) override {
-    auto handlers =
-        count<wire::UpdateUserTitleDisplayNameResult>(std::move(on_result), std::move(on_failure));
-    inner_.UpdateUserTitleDisplayName(request, std::move(handlers.first), std::move(handlers.second));
-  }
-  void UpdatePlayerStatistics(const wire::UpdatePlayerStatisticsRequest& request,
-                              platform::ResultHandler<wire::UpdatePlayerStatisticsResult> on_result,
-                              platform::FailureHandler on_failure) override {
-    auto handlers = count<wire::UpdatePlayerStatisticsResult>(std::move(on_result), std::move(on_failure));
-    inner_.UpdatePlayerStatistics(request, std::move(handlers.first), std::move(handlers.second));
-  }
-  void GetLeaderboard(const wire::GetLeaderboardRequest& request,
-                      platform::ResultHandler<wire::LeaderboardResult> on_result,
-                      platform::FailureHandler on_failure) override {
-    auto handlers = count<wire::LeaderboardResult>(std::move(on_result), std::move(on_failure));
-    inner_.GetLeaderboard(request, std::move(handlers.first), std::move(handlers.second));
-  }
-  void GetLeaderboardAroundPlayer(const wire::GetLeaderboardAroundPlayerRequest& request,
-                                  platform::ResultHandler<wire::LeaderboardResult> on_result,
-                                  platform::FailureHandler on_failure) override {
-    auto handlers = count<wire::LeaderboardResult>(std::move(on_result), std::move(on_failure));
-    inner_.GetLeaderboardAroundPlayer(request, std::move(handlers.first), std::move(handlers.second));
-  }
-  void GetAccountInfo(const wire::GetAccountInfoRequest& request,
-                      platform::ResultHandler<wire::GetAccountInfoResult> on_result,
-                      platform::FailureHandler on_failure) override {
-    auto handlers = count<wire::GetAccountInfoResult>(std::move(on_result), std::move(on_failure));
-    inner_.GetAccountInfo(request, std::move(handlers.first), std::move(handlers.second));
-  }
-  bool IsClientLoggedIn() const override { return inner_.IsClientLoggedIn(); }
-
  private:
   // Whichever of the two handlers runs closes the request.
-  template <class Result>
-  std::pair<platform::ResultHandler<Result>, platform::FailureHandler> count(
-      platform::ResultHandler<Result> on_result, platform::FailureHandler on_failure) {
+  std::function<void()> on_request(std::string_view /*api_endpoint*/) override {
     auto open = std::make_shared<bool>(true);
     ++in_flight_;
     ++sent_;
-    auto close = [this, open] {
+    return [this, open] {
       if (*open) {
         *open = false;
         --in_flight_;
       }
     };
-    return {[close, on_result = std::move(on_result)](const Result& result) {
-              close();
-              on_result(result);
-            },
-            [close, on_failure = std::move(on_failure)](const platform::BackendError& error) {
-              close();
-              on_failure(error);
-            }};
   }
 
-  platform::Backend& inner_;
   int in_flight_ = 0;
   int sent_ = 0;
 };

@@ -10,6 +10,7 @@
 #include "online/preference_keys.hpp"
 #include "platform/preferences.hpp"
 #include "platform/services.hpp"
+#include "wire/records.hpp"
 
 namespace online_test {
 namespace {
