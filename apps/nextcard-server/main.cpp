@@ -1,5 +1,7 @@
 // nextcard-server: the game's online backend as a program; see --help.
+#include <poll.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -14,6 +16,15 @@ namespace {
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
+
+// A standard error that nobody reads must not keep the server from stopping: the line is written
+// only if the pipe takes it within a moment (a pipe that polls writable has room for a short line).
+void say_without_waiting(const std::string& line) {
+  pollfd out{STDERR_FILENO, POLLOUT, 0};
+  if (poll(&out, 1, 100) == 1 && (out.revents & POLLOUT) != 0) {
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+  }
+}
 
 }  // namespace
 
@@ -70,7 +81,8 @@ int main(int argc, char** argv) {
 
   int received = 0;
   sigwait(&stop_signals, &received);
-  std::fprintf(stderr, "nextcard-server: stopping on %s\n", received == SIGINT ? "SIGINT" : "SIGTERM");
+  say_without_waiting(std::string("nextcard-server: stopping on ") + (received == SIGINT ? "SIGINT" : "SIGTERM") +
+                      "\n");
   server.stop();
   return 0;
 }

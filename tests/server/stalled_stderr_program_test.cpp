@@ -80,6 +80,17 @@ TEST(StalledStandardErrorProgram, KeepsAnsweringAndStopsOnSigterm) {
   if (!answering) start_draining();
   EXPECT_EQ(answered.get(), kClients * kCallsEach);
 
+  // Packed to the last byte, as a log writing whole pieces may leave it: the stopping line
+  // must not wait for room either.
+  int packer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(packer, 0);
+  const std::string filler(512, 'x');
+  while (::write(packer, filler.data(), filler.size()) > 0) {
+  }
+  while (::write(packer, "x", 1) > 0) {
+  }
+  ::close(packer);
+
   server.signal(SIGTERM);
   std::future<Exit> exited = std::async(std::launch::async, [&] { return server.wait(); });
   bool stopped = exited.wait_for(kHangGuard) == std::future_status::ready;
