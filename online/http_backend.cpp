@@ -91,54 +91,13 @@ void HttpBackend::send(std::string_view endpoint, const Request& request,
                   });
 }
 
-void HttpBackend::LoginWithCustomID(const wire::LoginWithCustomIDRequest& request,
-                                    platform::ResultHandler<wire::LoginResult> on_result,
-                                    platform::FailureHandler on_failure) {
-  send<wire::LoginResult>(wire::kLoginWithCustomID, request, std::move(on_result), std::move(on_failure));
-}
-
-void HttpBackend::GetPlayerProfile(const wire::GetPlayerProfileRequest& request,
-                                   platform::ResultHandler<wire::GetPlayerProfileResult> on_result,
-                                   platform::FailureHandler on_failure) {
-  send<wire::GetPlayerProfileResult>(wire::kGetPlayerProfile, request, std::move(on_result),
-                                     std::move(on_failure));
-}
-
-void HttpBackend::UpdateUserTitleDisplayName(
-    const wire::UpdateUserTitleDisplayNameRequest& request,
-    platform::ResultHandler<wire::UpdateUserTitleDisplayNameResult> on_result,
-    platform::FailureHandler on_failure) {
-  send<wire::UpdateUserTitleDisplayNameResult>(wire::kUpdateUserTitleDisplayName, request,
-                                               std::move(on_result), std::move(on_failure));
-}
-
-void HttpBackend::UpdatePlayerStatistics(
-    const wire::UpdatePlayerStatisticsRequest& request,
-    platform::ResultHandler<wire::UpdatePlayerStatisticsResult> on_result,
-    platform::FailureHandler on_failure) {
-  send<wire::UpdatePlayerStatisticsResult>(wire::kUpdatePlayerStatistics, request, std::move(on_result),
-                                           std::move(on_failure));
-}
-
-void HttpBackend::GetLeaderboard(const wire::GetLeaderboardRequest& request,
-                                 platform::ResultHandler<wire::LeaderboardResult> on_result,
-                                 platform::FailureHandler on_failure) {
-  send<wire::LeaderboardResult>(wire::kGetLeaderboard, request, std::move(on_result), std::move(on_failure));
-}
-
-void HttpBackend::GetLeaderboardAroundPlayer(const wire::GetLeaderboardAroundPlayerRequest& request,
-                                             platform::ResultHandler<wire::LeaderboardResult> on_result,
-                                             platform::FailureHandler on_failure) {
-  send<wire::LeaderboardResult>(wire::kGetLeaderboardAroundPlayer, request, std::move(on_result),
-                                std::move(on_failure));
-}
-
-void HttpBackend::GetAccountInfo(const wire::GetAccountInfoRequest& request,
-                                 platform::ResultHandler<wire::GetAccountInfoResult> on_result,
-                                 platform::FailureHandler on_failure) {
-  send<wire::GetAccountInfoResult>(wire::kGetAccountInfo, request, std::move(on_result),
-                                   std::move(on_failure));
-}
+// Each operation is a POST of its request to its path.
+#define ONLINE_HTTP_OPERATION(Name, Request, Result)                                         \
+  PLATFORM_BACKEND_OPERATION(HttpBackend::Name, Request, Result) {                           \
+    send<wire::Result>(wire::k##Name, request, std::move(on_result), std::move(on_failure)); \
+  }
+WIRE_BACKEND_OPERATIONS(ONLINE_HTTP_OPERATION)
+#undef ONLINE_HTTP_OPERATION
 
 bool HttpBackend::IsClientLoggedIn() const { return !session_ticket_.empty(); }
 

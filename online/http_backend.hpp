@@ -34,27 +34,7 @@ class HttpBackend final : public platform::Backend {
   HttpBackend(const HttpBackend&) = delete;
   HttpBackend& operator=(const HttpBackend&) = delete;
 
-  void LoginWithCustomID(const wire::LoginWithCustomIDRequest& request,
-                         platform::ResultHandler<wire::LoginResult> on_result,
-                         platform::FailureHandler on_failure) override;
-  void GetPlayerProfile(const wire::GetPlayerProfileRequest& request,
-                        platform::ResultHandler<wire::GetPlayerProfileResult> on_result,
-                        platform::FailureHandler on_failure) override;
-  void UpdateUserTitleDisplayName(const wire::UpdateUserTitleDisplayNameRequest& request,
-                                  platform::ResultHandler<wire::UpdateUserTitleDisplayNameResult> on_result,
-                                  platform::FailureHandler on_failure) override;
-  void UpdatePlayerStatistics(const wire::UpdatePlayerStatisticsRequest& request,
-                              platform::ResultHandler<wire::UpdatePlayerStatisticsResult> on_result,
-                              platform::FailureHandler on_failure) override;
-  void GetLeaderboard(const wire::GetLeaderboardRequest& request,
-                      platform::ResultHandler<wire::LeaderboardResult> on_result,
-                      platform::FailureHandler on_failure) override;
-  void GetLeaderboardAroundPlayer(const wire::GetLeaderboardAroundPlayerRequest& request,
-                                  platform::ResultHandler<wire::LeaderboardResult> on_result,
-                                  platform::FailureHandler on_failure) override;
-  void GetAccountInfo(const wire::GetAccountInfoRequest& request,
-                      platform::ResultHandler<wire::GetAccountInfoResult> on_result,
-                      platform::FailureHandler on_failure) override;
+  WIRE_BACKEND_OPERATIONS(PLATFORM_BACKEND_OVERRIDE)
 
   bool IsClientLoggedIn() const override;
 
