@@ -36,7 +36,7 @@ wire::ErrorRecord unreadable(long http_code) { return wire::read_reply(http_code
 // The answer as the operation's result or its failure; runs on the transport thread.
 template <class Result>
 std::variant<Result, platform::BackendError> read_answer(std::string_view endpoint,
-                                                         const HttpResponse& response) {
+                                                         const platform::HttpResponse& response) {
   if (!response.transport_error.empty()) {
     return platform::MakeBackendError(endpoint, no_answer(response.transport_error));
   }
@@ -50,13 +50,13 @@ std::variant<Result, platform::BackendError> read_answer(std::string_view endpoi
 
 }  // namespace
 
-HttpBackend::HttpBackend(HttpBackendSettings settings)
+HttpBackend::HttpBackend(HttpBackendSettings settings, const platform::HttpTransportMaker& make_transport)
     : base_url_(trimmed_base(std::move(settings.base_url))),
       alive_(std::make_shared<std::atomic<bool>>(true)),
-      transport_(HttpTransportSettings{
+      transport_(make_transport(platform::HttpTransportSettings{
           .timeout = settings.timeout,
-          .connect_timeout = std::min(settings.timeout, HttpTransportSettings{}.connect_timeout),
-          .max_response_bytes = settings.max_response_bytes}) {}
+          .connect_timeout = std::min(settings.timeout, platform::HttpTransportSettings{}.connect_timeout),
+          .max_response_bytes = settings.max_response_bytes})) {}
 
 HttpBackend::~HttpBackend() { alive_->store(false); }
 
@@ -70,25 +70,25 @@ void HttpBackend::send(std::string_view endpoint, const Request& request,
     }
   }
   platform::MainThread& main_thread = platform::main_thread();
-  transport_.post(base_url_ + std::string(endpoint), std::move(headers),
-                  wire::dump_json(wire::encode(request)),
-                  // The engine outlives the client, so its queue may be held by reference.
-                  [this, endpoint, &main_thread, alive = alive_, on_result = std::move(on_result),
-                   on_failure = std::move(on_failure)](HttpResponse response) mutable {
-                    auto answer = std::make_shared<std::variant<Result, platform::BackendError>>(
-                        read_answer<Result>(endpoint, response));
-                    main_thread.post([this, alive, answer, on_result = std::move(on_result),
-                                      on_failure = std::move(on_failure)] {
-                      if (!alive->load()) return;
-                      if (auto* result = std::get_if<Result>(answer.get())) {
-                        if constexpr (std::is_same_v<Result, wire::LoginResult>)
-                          session_ticket_ = result->session_ticket;
-                        if (on_result) on_result(*result);
-                      } else if (on_failure) {
-                        on_failure(std::get<platform::BackendError>(*answer));
-                      }
-                    });
-                  });
+  transport_->post(base_url_ + std::string(endpoint), std::move(headers),
+                   wire::dump_json(wire::encode(request)),
+                   // The engine outlives the client, so its queue may be held by reference.
+                   [this, endpoint, &main_thread, alive = alive_, on_result = std::move(on_result),
+                    on_failure = std::move(on_failure)](platform::HttpResponse response) mutable {
+                     auto answer = std::make_shared<std::variant<Result, platform::BackendError>>(
+                         read_answer<Result>(endpoint, response));
+                     main_thread.post([this, alive, answer, on_result = std::move(on_result),
+                                       on_failure = std::move(on_failure)] {
+                       if (!alive->load()) return;
+                       if (auto* result = std::get_if<Result>(answer.get())) {
+                         if constexpr (std::is_same_v<Result, wire::LoginResult>)
+                           session_ticket_ = result->session_ticket;
+                         if (on_result) on_result(*result);
+                       } else if (on_failure) {
+                         on_failure(std::get<platform::BackendError>(*answer));
+                       }
+                     });
+                   });
 }
 
 // Each operation is a POST of its request to its path.

@@ -1,7 +1,8 @@
 // The game's backend client: platform::Backend over HTTP in the backend's wire form. Requests
 // run on a transport thread; every result or failure handler is posted to the main thread and
-// runs during a later frame, in the order the answers completed. Made by the app (or a test)
-// and installed through engine::Engine::set_backend.
+// runs during a later frame, in the order the answers completed. Made by the app (or a test),
+// handed the maker of its transport (engine::make_curl_transport), and installed through
+// engine::Engine::set_backend.
 #pragma once
 
 #include <atomic>
@@ -11,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "online/http_transport.hpp"
 #include "platform/backend.hpp"
+#include "platform/http_transport.hpp"
 
 namespace online {
 
@@ -22,12 +23,12 @@ struct HttpBackendSettings {
   // Per request; a request that takes longer fails with the transport's timeout message.
   std::chrono::milliseconds timeout{10'000};
   // A longer answer fails as a transport failure instead of being held in memory.
-  std::size_t max_response_bytes = HttpTransportSettings{}.max_response_bytes;
+  std::size_t max_response_bytes = platform::HttpTransportSettings{}.max_response_bytes;
 };
 
 class HttpBackend final : public platform::Backend {
  public:
-  explicit HttpBackend(HttpBackendSettings settings);
+  HttpBackend(HttpBackendSettings settings, const platform::HttpTransportMaker& make_transport);
   // Main thread, before the engine whose main-thread queue it posts to. Requests still in flight are
   // abandoned and their handlers never run, even those already posted to the main thread.
   ~HttpBackend() override;
@@ -51,7 +52,7 @@ class HttpBackend final : public platform::Backend {
   // Checked by every posted handler; cleared first thing in the destructor.
   std::shared_ptr<std::atomic<bool>> alive_;
   // Last, so its thread is joined before anything it could reach goes away.
-  HttpTransport transport_;
+  std::unique_ptr<platform::HttpTransport> transport_;
 };
 
 }  // namespace online

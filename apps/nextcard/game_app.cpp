@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "apps/embedded-backend/embedded_backend.hpp"
+#include "engine/curl_transport.hpp"
 #include "engine/engine.hpp"
 #include "headless_player.hpp"
 #include "online/http_backend.hpp"
@@ -190,7 +191,7 @@ int run_headless_game(const GameOptions& options, std::FILE* out) {
   {
     online::HttpBackendSettings client_settings;
     client_settings.base_url = base_url;
-    online::HttpBackend client(client_settings);
+    online::HttpBackend client(client_settings, engine::make_curl_transport);
     engine.set_backend(&client);
     register_game_scenes(engine);
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/curl_transport.hpp"
 #include "engine/engine.hpp"
 #include "frontend/art/picture_book.hpp"
 #include "frontend/sdl/painter.hpp"
@@ -160,7 +161,7 @@ int run_window_game(const GameOptions& options) {
 
   online::HttpBackendSettings client_settings;
   client_settings.base_url = backend->base_url;
-  online::HttpBackend client(client_settings);
+  online::HttpBackend client(client_settings, engine::make_curl_transport);
   engine.set_backend(&client);
   register_game_scenes(engine);
 

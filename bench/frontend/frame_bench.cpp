@@ -15,6 +15,7 @@
 #include <string>
 
 #include "apps/embedded-backend/embedded_backend.hpp"
+#include "engine/curl_transport.hpp"
 #include "engine/engine.hpp"
 #include "frontend/sdl/painter.hpp"
 #include "frontend/sdl/window.hpp"
@@ -71,7 +72,7 @@ struct Game {
     engine = std::make_unique<engine::Engine>(engine_options);
     online::HttpBackendSettings settings;
     settings.base_url = backend->base_url();
-    client = std::make_unique<online::HttpBackend>(settings);
+    client = std::make_unique<online::HttpBackend>(settings, engine::make_curl_transport);
     engine->set_backend(client.get());
     nextcard_app::register_game_scenes(*engine);
 

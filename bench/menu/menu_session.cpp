@@ -9,6 +9,7 @@
 
 #include "apps/embedded-backend/embedded_backend.hpp"
 #include "board_seed.hpp"
+#include "engine/curl_transport.hpp"
 #include "engine/engine.hpp"
 #include "game_app.hpp"
 #include "headless_sign_in.hpp"
@@ -73,7 +74,7 @@ MenuSession::MenuSession(const SessionOptions& options) {
   engine_ = std::make_unique<engine::Engine>(engine_options);
   online::HttpBackendSettings settings;
   settings.base_url = backend_->base_url();
-  client_ = std::make_unique<online::HttpBackend>(settings);
+  client_ = std::make_unique<online::HttpBackend>(settings, engine::make_curl_transport);
   engine_->set_backend(client_.get());
   nextcard_app::register_game_scenes(*engine_);
   std::string name = options.name;

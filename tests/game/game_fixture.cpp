@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "cardtable/game_modes.hpp"
+#include "engine/curl_transport.hpp"
 #include "platform/log.hpp"
 
 namespace game_test {
@@ -109,7 +110,7 @@ void GameSceneTest::start(std::uint32_t seed) {
   engine_ = std::make_unique<engine::Engine>(options);
   online::HttpBackendSettings settings;
   settings.base_url = server_->base_url();
-  client_ = std::make_unique<online::HttpBackend>(settings);
+  client_ = std::make_unique<online::HttpBackend>(settings, engine::make_curl_transport);
   counting_ = std::make_unique<CountingBackend>(*client_);
   engine_->set_backend(counting_.get());
 

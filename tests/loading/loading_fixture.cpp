@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/curl_transport.hpp"
 #include "engine/scene_loader.hpp"
 #include "events/event_broker.hpp"
 #include "platform/main_thread.hpp"
@@ -118,7 +119,7 @@ void LoadingSceneTest::start_game(const std::filesystem::path& device) {
   engine_ = std::make_unique<engine::Engine>(options);
   online::HttpBackendSettings client_settings;
   client_settings.base_url = base_url();
-  client_ = std::make_unique<online::HttpBackend>(client_settings);
+  client_ = std::make_unique<online::HttpBackend>(client_settings, engine::make_curl_transport);
   backend_ = std::make_unique<WatchingBackend>(*client_);
   backend_->change_profile = change_profile_;
   engine_->set_backend(backend_.get());

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/curl_transport.hpp"
 #include "engine/engine.hpp"
 #include "online/http_backend.hpp"
 
@@ -29,7 +30,7 @@ class ClientFixture : public ::testing::Test {
     settings.base_url = std::move(base_url);
     settings.timeout = timeout;
     settings.max_response_bytes = max_response_bytes;
-    client_ = std::make_unique<online::HttpBackend>(settings);
+    client_ = std::make_unique<online::HttpBackend>(settings, engine::make_curl_transport);
     engine_.set_backend(client_.get());
   }
 

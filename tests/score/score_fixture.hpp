@@ -21,6 +21,7 @@
 #include "apps/embedded-backend/embedded_backend.hpp"
 #include "cardtable/effect_destroyer.hpp"
 #include "cardtable/score.hpp"
+#include "engine/curl_transport.hpp"
 #include "engine/engine.hpp"
 #include "events/event_broker.hpp"
 #include "online/http_backend.hpp"
@@ -225,7 +226,7 @@ class ScoreTest : public ::testing::Test {
     options.data_dir = device_dir_.path();
     options.seed = 7;
     engine = std::make_unique<engine::Engine>(options);
-    client_ = std::make_unique<online::HttpBackend>(client_settings());
+    client_ = std::make_unique<online::HttpBackend>(client_settings(), engine::make_curl_transport);
     recorder = std::make_unique<RecordingBackend>(*client_, traffic.lines);
     engine->set_backend(recorder.get());
     engine->register_scene(3, [this](engine::SceneBuilder& scene) { build_scene(scene); });
@@ -303,7 +304,7 @@ class ScoreTest : public ::testing::Test {
 
   // Another player, on a client of its own, with `total` as its global and country score.
   std::string seed_player(const std::string& device, int total, const std::string& country = kHomeCountry) {
-    online::HttpBackend other(client_settings());
+    online::HttpBackend other(client_settings(), engine::make_curl_transport);
     const std::string id = login(other, device);
     post(other, Totals(total, country));
     return id;

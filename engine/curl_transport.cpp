@@ -1,13 +1,15 @@
-#include "online/http_transport.hpp"
+#include "engine/curl_transport.hpp"
 
 #include <curl/curl.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <utility>
 
-namespace online {
+namespace engine {
 namespace {
 
 void init_curl_once() {
@@ -23,7 +25,7 @@ void init_curl_once() {
 
 }  // namespace
 
-struct HttpTransport::Request {
+struct CurlTransport::Request {
   std::string url;
   std::vector<std::string> headers;
   std::string body;
@@ -31,7 +33,7 @@ struct HttpTransport::Request {
 };
 
 // What post() and the thread share. The multi handle lives here so post() can wake the thread.
-struct HttpTransport::Shared {
+struct CurlTransport::Shared {
   CURLM* multi = nullptr;
   std::mutex mutex;
   std::vector<Request> pending;
@@ -45,11 +47,11 @@ struct Transfer {
   CURL* easy = nullptr;
   curl_slist* header_list = nullptr;
   std::string body;
-  HttpResponse response;
+  platform::HttpResponse response;
   std::size_t limit = 0;
   bool too_large = false;
   char error_buffer[CURL_ERROR_SIZE] = {};
-  std::function<void(HttpResponse)> done;
+  std::function<void(platform::HttpResponse)> done;
 
   ~Transfer() {
     if (easy != nullptr) curl_easy_cleanup(easy);
@@ -70,7 +72,7 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
 
 }  // namespace
 
-HttpTransport::HttpTransport(HttpTransportSettings settings)
+CurlTransport::CurlTransport(platform::HttpTransportSettings settings)
     : settings_(settings), shared_(std::make_shared<Shared>()) {
   init_curl_once();
   shared_->multi = curl_multi_init();
@@ -81,7 +83,7 @@ HttpTransport::HttpTransport(HttpTransportSettings settings)
   thread_ = std::thread([this] { run(); });
 }
 
-HttpTransport::~HttpTransport() {
+CurlTransport::~CurlTransport() {
   {
     std::lock_guard lock(shared_->mutex);
     shared_->stopping = true;
@@ -91,7 +93,7 @@ HttpTransport::~HttpTransport() {
   curl_multi_cleanup(shared_->multi);
 }
 
-void HttpTransport::post(std::string url, std::vector<std::string> headers, std::string body,
+void CurlTransport::post(std::string url, std::vector<std::string> headers, std::string body,
                          Completion done) {
   {
     std::lock_guard lock(shared_->mutex);
@@ -100,7 +102,7 @@ void HttpTransport::post(std::string url, std::vector<std::string> headers, std:
   curl_multi_wakeup(shared_->multi);
 }
 
-void HttpTransport::run() {
+void CurlTransport::run() {
   CURLM* multi = shared_->multi;
   std::map<CURL*, std::unique_ptr<Transfer>> transfers;
 
@@ -150,7 +152,7 @@ void HttpTransport::run() {
     transfers.erase(found);
     curl_multi_remove_handle(multi, easy);
 
-    HttpResponse& response = transfer->response;
+    platform::HttpResponse& response = transfer->response;
     if (code == CURLE_OK) {
       curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
     } else {
@@ -165,7 +167,7 @@ void HttpTransport::run() {
       }
     }
     auto done = std::move(transfer->done);
-    HttpResponse out = std::move(response);
+    platform::HttpResponse out = std::move(response);
     transfer.reset();
     done(std::move(out));
   };
@@ -193,4 +195,9 @@ void HttpTransport::run() {
   transfers.clear();
 }
 
-}  // namespace online
+std::unique_ptr<platform::HttpTransport> make_curl_transport(
+    const platform::HttpTransportSettings& settings) {
+  return std::make_unique<CurlTransport>(settings);
+}
+
+}  // namespace engine
