@@ -2,6 +2,9 @@
 // with 400 and their connection closed, so no body is ever run as a request of its own.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "tests/backend/raw_http_fixture.hpp"
 
 namespace backend::testing {
@@ -77,6 +80,22 @@ TEST(Framing, ChunkedAndPipelinedRequestsAreServed) {
   for (std::size_t at = answers.find("HTTP/1.1 200 "); at != std::string::npos; at = answers.find("HTTP/1.1 200 ", at + 1))
     ++ok;
   EXPECT_EQ(ok, 3u) << answers;
+}
+
+// A chunked body whose last chunk comes a byte at a time: read as any other. (Boost 1.74's chunk parser checks, wrongly, that such a read holds the whole last
+// chunk, which stopped a server built with assertions on.)
+TEST(Framing, ALastChunkSplitAcrossReadsIsServed) {
+  RawHttpServer server;
+  RawConnection connection(server.port());
+  for (const char* piece : {"POST /split HTTP/1.1\r\nHost: test\r\nTransfer-Encoding: chunked\r\n"
+                            "Connection: close\r\n\r\n",
+                            "0", "\r", "\n", "\r", "\n"}) {
+    connection.send(piece);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  }
+  const std::string answer = connection.until_closed().bytes;
+  EXPECT_EQ(server.handled(), (std::vector<std::string>{"POST /split"}));
+  EXPECT_EQ(answer.rfind("HTTP/1.1 200 ", 0), 0u) << answer;
 }
 
 }  // namespace
