@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "cardtable/card_type.hpp"
+#include "cards/card_type.hpp"
 #include "platform/animation.hpp"
 #include "platform/component.hpp"
 #include "platform/renderers.hpp"

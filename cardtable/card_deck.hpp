@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "cardtable/card_type.hpp"
-#include "cardtable/game_modes.hpp"
+#include "cards/card_type.hpp"
+#include "cards/game_modes.hpp"
 #include "platform/component.hpp"
 #include "platform/scenes.hpp"
 

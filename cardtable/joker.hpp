@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "cardtable/card_type.hpp"
+#include "cards/card_type.hpp"
 #include "platform/animation.hpp"
 #include "platform/component.hpp"
 #include "platform/widgets.hpp"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cardtable/game_modes.hpp"
+#include "cards/game_modes.hpp"
 #include "platform/component.hpp"
 #include "platform/object.hpp"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "cardtable/card_type.hpp"
+#include "cards/card_type.hpp"
 #include "events/event.hpp"
 #include "platform/sprite.hpp"
 

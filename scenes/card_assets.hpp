@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cardtable/card_type.hpp"
+#include "cards/card_type.hpp"
 
 namespace scenes {
 

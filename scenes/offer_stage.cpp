@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "cardtable/game_modes.hpp"
+#include "cards/game_modes.hpp"
 #include "cardtable/joker.hpp"
 #include "platform/animation.hpp"
 #include "platform/log.hpp"

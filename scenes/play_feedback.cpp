@@ -4,8 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "cards/game_modes.hpp"
 #include "cardtable/card_deck.hpp"
-#include "cardtable/game_modes.hpp"
 #include "cardtable/score.hpp"
 #include "events/event_broker.hpp"
 #include "online/preference_keys.hpp"

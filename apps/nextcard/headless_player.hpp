@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cardtable/card_type.hpp"
+#include "cards/card_type.hpp"
 #include "headless_boards.hpp"
 #include "headless_sign_in.hpp"
 

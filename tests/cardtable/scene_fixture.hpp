@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cardtable/card_type.hpp"
+#include "cards/card_type.hpp"
 #include "cardtable/play_buttons.hpp"
 #include "engine/engine.hpp"
 #include "engine/node.hpp"

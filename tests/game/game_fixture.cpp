@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "cardtable/game_modes.hpp"
+#include "cards/game_modes.hpp"
 #include "engine/curl_transport.hpp"
 #include "platform/log.hpp"
 

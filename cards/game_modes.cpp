@@ -1,4 +1,4 @@
-#include "cardtable/game_modes.hpp"
+#include "cards/game_modes.hpp"
 
 #include <array>
 #include <utility>
