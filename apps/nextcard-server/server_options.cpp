@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 
+#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdlib>
@@ -244,6 +246,82 @@ std::variant<std::vector<Given>, std::string> read_settings_file(const std::file
   return values;
 }
 
+struct CommandLine {
+  std::vector<Given> flags;  // in the order given, so a later flag beats an earlier one
+  std::optional<std::string> config;
+};
+
+// CLI11 drops the empty value of "--flag=", which some settings take (an empty --ticket-hours
+// means the title's), so it is handed on as a value of its own.
+std::vector<std::string> with_empty_values_apart(const std::vector<std::string>& args) {
+  std::vector<std::string> apart;
+  for (const std::string& arg : args) {
+    if (arg.size() > 3 && arg.rfind("--", 0) == 0 && arg.back() == '=' && arg.find('=') == arg.size() - 1) {
+      apart.push_back(arg.substr(0, arg.size() - 1));
+      apart.emplace_back();
+    } else {
+      apart.push_back(arg);
+    }
+  }
+  return apart;
+}
+
+// The flags through CLI11; a help request or a malformed command line ends the parse here.
+std::variant<CommandLine, ParsedOptions> read_command_line(const std::vector<std::string>& args) {
+  CLI::App app;
+  app.set_help_flag("-h,--help");
+  auto add = [&app](std::string_view name) {
+    return app.add_option("--" + std::string(name))
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  };
+  std::vector<std::pair<const CLI::Option*, const Option*>> known;
+  for (const Option& option : kOptions) known.emplace_back(add(option.name), &option);
+  known.emplace_back(add("config"), nullptr);
+
+  std::vector<std::string> reversed = with_empty_values_apart(args);
+  std::reverse(reversed.begin(), reversed.end());  // CLI11 reads a vector from its end
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    ParsedOptions parsed;
+    parsed.kind = ParsedOptions::Kind::Help;
+    return parsed;
+  } catch (const CLI::ExtrasError&) {
+    const std::string extra = app.remaining().front();
+    if (extra.rfind("--", 0) != 0 || extra.size() == 2)
+      return failure("unexpected argument " + in_quotes(extra));
+    return failure("unknown flag " + extra.substr(0, extra.find('=')));
+  } catch (const CLI::ParseError& error) {
+    const std::string what = error.what();
+    for (const auto& [flag, option] : known) {
+      if (what.rfind(flag->get_name() + ":", 0) == 0) return failure(flag->get_name() + " needs a value");
+    }
+    return failure(what);
+  }
+
+  // CLI11 takes a bare "--" as the end of the flags; this program has no arguments to follow it.
+  if (std::find(args.begin(), args.end(), "--") != args.end()) return failure("unexpected argument \"--\"");
+
+  CommandLine command_line;
+  std::vector<std::size_t> taken(known.size(), 0);
+  for (const CLI::Option* flag : app.parse_order()) {
+    auto at =
+        std::find_if(known.begin(), known.end(), [flag](const auto& entry) { return entry.first == flag; });
+    const std::size_t row = static_cast<std::size_t>(at - known.begin());
+    const std::string& value = flag->results().at(taken[row]++);
+    if (at->second != nullptr) {
+      command_line.flags.push_back({at->second, value});
+    } else if (value.empty()) {
+      return failure("--config needs a file");
+    } else {
+      command_line.config = value;
+    }
+  }
+  return command_line;
+}
+
 }  // namespace
 
 Environment process_environment() {
@@ -255,35 +333,10 @@ Environment process_environment() {
 }
 
 ParsedOptions parse_server_options(const std::vector<std::string>& args, const Environment& environment) {
-  std::vector<Given> flags;
-  std::optional<std::string> config;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--help" || arg == "-h") {
-      ParsedOptions parsed;
-      parsed.kind = ParsedOptions::Kind::Help;
-      return parsed;
-    }
-    if (arg.rfind("--", 0) != 0 || arg.size() == 2) return failure("unexpected argument " + in_quotes(arg));
-    std::string name = arg.substr(2);
-    std::optional<std::string> value;
-    if (std::size_t equals = name.find('='); equals != std::string::npos) {
-      value = name.substr(equals + 1);
-      name.resize(equals);
-    }
-    const Option* option = find_option(name);
-    if (option == nullptr && name != "config") return failure("unknown flag --" + name);
-    if (!value) {
-      if (i + 1 >= args.size()) return failure("--" + name + " needs a value");
-      value = args[++i];
-    }
-    if (option == nullptr) {
-      if (value->empty()) return failure("--config needs a file");
-      config = *value;
-    } else {
-      flags.push_back({option, *value});
-    }
-  }
+  auto command_line = read_command_line(args);
+  if (auto* stop = std::get_if<ParsedOptions>(&command_line)) return std::move(*stop);
+  const std::vector<Given>& flags = std::get<CommandLine>(command_line).flags;
+  std::optional<std::string> config = std::get<CommandLine>(command_line).config;
 
   ParsedOptions parsed;
   auto apply = [&parsed](const Given& given, const std::string& where) -> bool {
