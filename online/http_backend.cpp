@@ -70,6 +70,7 @@ void HttpBackend::send(std::string_view endpoint, const Request& request,
     }
   }
   platform::MainThread& main_thread = platform::main_thread();
+  ++in_flight_;
   transport_->post(base_url_ + std::string(endpoint), std::move(headers),
                    wire::dump_json(wire::encode(request)),
                    // The engine outlives the client, so its queue may be held by reference.
@@ -80,6 +81,7 @@ void HttpBackend::send(std::string_view endpoint, const Request& request,
                      main_thread.post([this, alive, answer, on_result = std::move(on_result),
                                        on_failure = std::move(on_failure)] {
                        if (!alive->load()) return;
+                       --in_flight_;
                        if (auto* result = std::get_if<Result>(answer.get())) {
                          if constexpr (std::is_same_v<Result, wire::LoginResult>)
                            session_ticket_ = result->session_ticket;

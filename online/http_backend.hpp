@@ -40,6 +40,8 @@ class HttpBackend final : public platform::Backend {
   bool IsClientLoggedIn() const override;
 
   const std::string& base_url() const { return base_url_; }
+  // Requests sent whose answer has not yet been handed over on the main thread.
+  int in_flight() const { return in_flight_; }
 
  private:
   template <class Result, class Request>
@@ -49,6 +51,8 @@ class HttpBackend final : public platform::Backend {
   std::string base_url_;
   // Main thread only: written when a login result is handed over, read when a request is sent.
   std::string session_ticket_;
+  // Main thread only.
+  int in_flight_ = 0;
   // Checked by every posted handler; cleared first thing in the destructor.
   std::shared_ptr<std::atomic<bool>> alive_;
   // Last, so its thread is joined before anything it could reach goes away.

@@ -199,6 +199,8 @@ void HeadlessPlayer::on_frame() {
   sign_in_.on_frame();
   if (platform::scenes().active_index() == scenes::kMenuScene) {
     if (runs_done_) {
+      if (!boards_started_ && network_idle_ && !network_idle_()) return;
+      boards_started_ = true;
       finished_ = boards_.on_frame();
     } else if (platform::Button* play = pressable(find(scenes::menu_objects::kPlayButton))) {
       play->press();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ class HeadlessPlayer {
   // The loading scene stopped the play (a refused name, a backend that stayed away).
   bool failed() const { return sign_in_.failed(); }
   const std::vector<RunRecord>& runs() const { return records_; }
+  // Whether no backend request waits for its answer: after the last run the boards are read only
+  // once the run's last posts have landed, or a board could show a total one post behind.
+  void set_network_idle(std::function<bool()> idle) { network_idle_ = std::move(idle); }
 
   // Broker traffic it follows.
   void SetupCard(CardType& card, int id);
@@ -67,6 +71,8 @@ class HeadlessPlayer {
   HeadlessBoards boards_;
   // The last run is over; the player went back to the menu for the boards.
   bool runs_done_ = false;
+  std::function<bool()> network_idle_;
+  bool boards_started_ = false;
   std::vector<RunRecord> records_;
   bool finished_ = false;
   bool run_closed_ = false;
