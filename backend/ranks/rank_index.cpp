@@ -477,13 +477,6 @@ std::string RankIndex::check_node(std::uint32_t node, std::size_t depth, const E
   return {};
 }
 
-std::string RankIndex::shape_report() const {  // PROBE
-  return "height " + std::to_string(height_) + " leaves " + std::to_string(leaves_.live()) + " inners " +
-         std::to_string(inners_.live()) + " root children " +
-         std::to_string(height_ ? inners_[root_].count : 0) + " entries/leaf " +
-         std::to_string(double(size()) / leaves_.live());
-}
-
 std::string RankIndex::check_structure() const {
   if (height_ > 0 && inners_[root_].count < 2) return "inner root with one child";
   std::vector<std::vector<std::uint32_t>> levels(height_ + 1);

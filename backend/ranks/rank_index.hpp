@@ -78,7 +78,6 @@ class RankIndex {
   std::size_t memory_bytes() const;
   // Empty when every structural invariant holds, else the first violation found; for tests.
   std::string check_structure() const;
-  std::string shape_report() const;  // PROBE
 
  private:
   static constexpr std::uint32_t kNone = UINT32_MAX;
