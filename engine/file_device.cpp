@@ -4,21 +4,18 @@
 
 #include "engine/atomic_file.hpp"
 #include "platform/log.hpp"
+#include "wire/hex.hpp"
 
 namespace engine {
 
 std::string FileDevice::make_identifier() {
-  static constexpr char kHex[] = "0123456789abcdef";
   std::random_device device;
-  std::string identifier;
+  std::string bits;
   for (int word = 0; word < 4; ++word) {
-    std::uint32_t bits = device();
-    for (int digit = 0; digit < 8; ++digit) {
-      identifier += kHex[bits & 0x0FU];
-      bits >>= 4;
-    }
+    const std::uint32_t value = device();
+    for (int shift = 0; shift < 32; shift += 8) bits += static_cast<char>((value >> shift) & 0xFFU);
   }
-  return identifier;
+  return wire::to_hex(bits);
 }
 
 bool FileDevice::is_identifier(std::string_view text) {

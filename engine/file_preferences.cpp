@@ -8,6 +8,7 @@
 
 #include "engine/atomic_file.hpp"
 #include "platform/log.hpp"
+#include "wire/hex.hpp"
 
 namespace engine {
 namespace {
@@ -33,15 +34,13 @@ std::uint32_t crc32(std::string_view data) {
 }
 
 void escape_into(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
   for (const char ch : text) {
     const auto byte = static_cast<unsigned char>(ch);
     if (byte > 0x20 && byte < 0x7F && ch != '\\') {
       out += ch;
     } else {
       out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0x0F];
+      wire::append_hex(out, std::string_view(&ch, 1));
     }
   }
 }
@@ -90,16 +89,6 @@ std::vector<std::string_view> split(std::string_view line, char separator) {
     parts.push_back(line.substr(start, at - start));
     start = at + 1;
   }
-}
-
-std::string hex32(std::uint32_t value) {
-  std::array<char, 8> digits{};
-  static constexpr char kHex[] = "0123456789abcdef";
-  for (int i = 7; i >= 0; --i) {
-    digits[static_cast<std::size_t>(i)] = kHex[value & 0x0FU];
-    value >>= 4;
-  }
-  return std::string(digits.data(), digits.size());
 }
 
 }  // namespace
@@ -191,8 +180,8 @@ std::string FilePreferences::encode(const Values& values) {
     body += '\n';
   }
   std::string text(kMagic);
-  text +=
-      ' ' + std::to_string(kVersion) + ' ' + hex32(crc32(body)) + ' ' + std::to_string(body.size()) + '\n';
+  text += ' ' + std::to_string(kVersion) + ' ' + wire::to_hex(crc32(body)) + ' ' +
+          std::to_string(body.size()) + '\n';
   text += body;
   return text;
 }

@@ -5,6 +5,7 @@
 
 #include "backend/auth/crypto.hpp"
 #include "backend/names/display_name.hpp"
+#include "wire/hex.hpp"
 #include "wire/records.hpp"
 
 namespace backend::api {
@@ -85,7 +86,7 @@ void login_with_custom_id(ApiContext& context, const Caller& caller, const json&
           }
           std::string play_fab_id;
           do {
-            play_fab_id = auth::to_hex(auth::random_bytes(8), true);
+            play_fab_id = wire::to_hex(auth::random_bytes(8), true);
           } while (w.play_fab_id_taken(play_fab_id));
           account = w.create_account(title, key, play_fab_id, now_ms);
           state->created = true;

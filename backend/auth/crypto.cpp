@@ -31,17 +31,6 @@ std::string random_bytes(std::size_t count) {
   return out;
 }
 
-std::string to_hex(std::string_view bytes, bool upper) {
-  const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (unsigned char c : bytes) {
-    out.push_back(digits[c >> 4]);
-    out.push_back(digits[c & 15]);
-  }
-  return out;
-}
-
 std::string sha256(std::string_view data) {
   std::string out(SHA256_DIGEST_LENGTH, '\0');
   SHA256(bytes_of(data), data.size(), reinterpret_cast<unsigned char*>(out.data()));

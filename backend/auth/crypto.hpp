@@ -12,7 +12,6 @@ namespace backend::auth {
 
 // Throws std::runtime_error when the system has no randomness to give.
 std::string random_bytes(std::size_t count);
-std::string to_hex(std::string_view bytes, bool upper = false);
 // Raw 32-byte digests.
 std::string sha256(std::string_view data);
 std::string hmac_sha256(std::string_view key, std::string_view data);

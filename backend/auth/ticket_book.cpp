@@ -4,11 +4,12 @@
 #include <mutex>
 
 #include "backend/auth/crypto.hpp"
+#include "wire/hex.hpp"
 
 namespace backend::auth {
 
 IssuedSecret issue_secret() {
-  std::string text = to_hex(random_bytes(32));
+  std::string text = wire::to_hex(random_bytes(32));
   std::string hash = sha256(text);
   return {std::move(text), std::move(hash)};
 }

@@ -12,6 +12,7 @@
 #include "backend/store/schema.hpp"
 #include "backend/store/sqlite.hpp"
 #include "countries/country_table.hpp"
+#include "wire/hex.hpp"
 
 namespace bench_load {
 namespace {
@@ -42,7 +43,7 @@ std::string seeded_play_fab_id(std::int64_t player) {
   x ^= x >> 31;
   std::string bytes(8, '\0');
   for (int i = 0; i < 8; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<char>(x >> (56 - 8 * i));
-  return backend::auth::to_hex(bytes, true);
+  return wire::to_hex(bytes, true);
 }
 
 // In big transactions on a connection with a large page cache; the server opens the result
