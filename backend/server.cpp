@@ -74,6 +74,15 @@ void load_records(store::Store& store, RequestLog& log, ranks::RankBoard& ranks,
                      });
 }
 
+std::string records_file(const Settings& settings) { return (settings.data_dir / "nextcard.db").string(); }
+
+http::Response error_response(const wire::ErrorRecord& error) {
+  http::Response response;
+  response.status = error.code;
+  response.body = wire::error_body(error);
+  return response;
+}
+
 }  // namespace
 
 std::string Endpoint::text() const {
@@ -105,53 +114,61 @@ struct Server::Running {
   std::unique_ptr<http::HttpServer> http;
   std::vector<net::executor_work_guard<net::io_context::executor_type>> work;
   std::vector<std::thread> threads;
+
+  // The steps of a start, in order; each throws StartError saying what went wrong.
+  // Opens the records and returns the server secret bound to them.
+  std::string open_records(const Settings& settings);
+  void open_locator(const Settings& settings);
+  // Loads the board, the profiles, the tickets and the name keys, and checks the records.
+  void load_checked(const Settings& settings);
+  void make_router(const Settings& settings, const std::string& secret);
+  void make_http(const Settings& settings);
+  Endpoint listen(const Settings& settings);
+  void start_threads();
 };
 
-Server::Server(Settings settings) : settings_(std::move(settings)) {}
-
-Server::~Server() { stop(); }
-
-Endpoint Server::start() {
-  if (running_) throw StartError("server already started");
-  if (settings_.data_dir.empty()) throw StartError("no data dir given");
-  auto run = std::make_unique<Running>(settings_);
-  std::string secret;
-  const std::string records = (settings_.data_dir / "nextcard.db").string();
+std::string Server::Running::open_records(const Settings& settings) {
+  const std::string records = records_file(settings);
   try {
-    run->store = std::make_unique<store::Store>(settings_.data_dir, settings_.durability);
+    store = std::make_unique<store::Store>(settings.data_dir, settings.durability);
   } catch (const store::FolderInUse& e) {
     throw StartError(e.what());
   } catch (const std::exception& e) {
     throw StartError("cannot open the records " + records + ": " + e.what());
   }
   try {
-    secret = store::bind_secret(*run->store, settings_.data_dir / "server.secret");
+    return store::bind_secret(*store, settings.data_dir / "server.secret");
   } catch (const store::SqliteError& e) {
     throw StartError("cannot read the records " + records + ": " + e.what());
   } catch (const std::exception& e) {
     throw StartError(e.what());
   }
+}
+
+void Server::Running::open_locator(const Settings& settings) {
   try {
-    if (!settings_.geoip_file.empty())
-      run->locator = std::make_unique<geo::CountryLocator>(settings_.geoip_file);
+    if (!settings.geoip_file.empty()) locator = std::make_unique<geo::CountryLocator>(settings.geoip_file);
   } catch (const StartError&) {
     throw;
   } catch (const std::exception& e) {
     throw StartError(e.what());
   }
+}
 
+void Server::Running::load_checked(const Settings& settings) {
+  const std::string records = records_file(settings);
   // Damage is a start error, so the program exits with the message rather than serving from
   // part of the records. The loads read every table in full and meet damage there; the check
   // reads the indexes too, on its own connection and thread, so it adds no time to the start
   // but its own excess over the loads (at a million players it takes less than a second).
   std::future<std::string> checked =
-      std::async(std::launch::async, [file = run->store->file()] { return store::quick_check(file); });
+      std::async(std::launch::async, [file = store->file()] { return store::quick_check(file); });
   try {
-    load_records(*run->store, run->log, run->ranks, run->profiles, run->tickets, run->clock);
+    load_records(*store, log, ranks, profiles, tickets, clock);
     auto names_started = std::chrono::steady_clock::now();
-    names::load_name_keys(*run->store, run->title.title_id, run->names);
-    run->log.line("names: loaded " + std::to_string(run->names.size()) + " name keys in " +
-                  format_seconds(std::chrono::steady_clock::now() - names_started) + " s");
+    names::load_name_keys(*store, title.title_id, names);
+    log.line("names: loaded " + std::to_string(names.size()) + " name keys in " +
+             format_seconds(std::chrono::steady_clock::now() - names_started) + " s");
   } catch (const std::exception& e) {
     throw StartError("cannot load the records " + records + ": " + e.what());
   }
@@ -162,68 +179,85 @@ Endpoint Server::start() {
     problems = e.what();
   }
   if (!problems.empty()) throw StartError("the records " + records + " are damaged: " + problems);
+}
 
+void Server::Running::make_router(const Settings& settings, const std::string& secret) {
   std::string country =
-      settings_.default_country.empty() ? run->title.default_country_code : settings_.default_country;
-  int hours = settings_.ticket_hours.value_or(run->title.session_ticket_hours);
-  run->context = std::make_unique<api::ApiContext>(
-      api::ApiContext{run->title, *run->store, run->ranks, run->profiles, run->tickets, run->locator.get(),
-                      country, secret, std::chrono::hours(hours), run->clock, run->names});
-  run->router = std::make_unique<api::Router>(*run->context, run->log, settings_.trusted_proxy);
+      settings.default_country.empty() ? title.default_country_code : settings.default_country;
+  int hours = settings.ticket_hours.value_or(title.session_ticket_hours);
+  context = std::make_unique<api::ApiContext>(api::ApiContext{title, *store, ranks, profiles, tickets,
+                                                              locator.get(), country, secret,
+                                                              std::chrono::hours(hours), clock, names});
+  router = std::make_unique<api::Router>(*context, log, settings.trusted_proxy);
+}
 
+void Server::Running::make_http(const Settings& settings) {
   http::HttpSettings http_settings;
-  http_settings.body_limit = settings_.body_limit;
-  http_settings.connections = settings_.connections;
-  http_settings.note = [log = &run->log](std::string_view line) { log->line(line); };
-  std::size_t limit = settings_.body_limit;
+  http_settings.body_limit = settings.body_limit;
+  http_settings.connections = settings.connections;
+  http_settings.note = [request_log = &log](std::string_view line) { request_log->line(line); };
+  std::size_t limit = settings.body_limit;
   http_settings.too_large = [limit] {
-    http::Response response;
-    wire::ErrorRecord error =
-        wire::invalid_params({"body", "must be at most " + std::to_string(limit) + " bytes"});
-    response.status = error.code;
-    response.body = wire::error_body(error);
-    return response;
+    return error_response(
+        wire::invalid_params({"body", "must be at most " + std::to_string(limit) + " bytes"}));
   };
   http_settings.malformed = [] {
-    http::Response response;
-    wire::ErrorRecord error =
-        wire::make_error(wire::ErrorCode::InvalidParams, "The request is not valid HTTP/1.1");
-    response.status = error.code;
-    response.body = wire::error_body(error);
-    return response;
+    return error_response(
+        wire::make_error(wire::ErrorCode::InvalidParams, "The request is not valid HTTP/1.1"));
   };
-  unsigned threads =
-      settings_.threads != 0 ? settings_.threads : std::max(1u, std::thread::hardware_concurrency());
-  std::vector<net::io_context*> contexts;
-  for (unsigned i = 0; i < threads; ++i) {
+  unsigned count =
+      settings.threads != 0 ? settings.threads : std::max(1u, std::thread::hardware_concurrency());
+  std::vector<net::io_context*> handed;
+  for (unsigned i = 0; i < count; ++i) {
     // Hint 1: one thread runs it; posts from other threads (the store's writer) stay safe.
-    run->contexts.push_back(std::make_unique<net::io_context>(1));
-    contexts.push_back(run->contexts.back().get());
+    contexts.push_back(std::make_unique<net::io_context>(1));
+    handed.push_back(contexts.back().get());
   }
-  api::Router* router = run->router.get();
-  run->http = std::make_unique<http::HttpServer>(
-      std::move(contexts),
-      [router](http::Request request, http::Respond respond) {
-        router->handle(std::move(request), std::move(respond));
+  api::Router* to = router.get();
+  http = std::make_unique<http::HttpServer>(
+      std::move(handed),
+      [to](http::Request request, http::Respond respond) {
+        to->handle(std::move(request), std::move(respond));
       },
       std::move(http_settings));
+}
 
+Endpoint Server::Running::listen(const Settings& settings) {
   net::ip::tcp::endpoint bound;
   try {
-    net::ip::address address = net::ip::make_address(settings_.listen_address);
-    bound = run->http->listen({address, settings_.port});
+    net::ip::address address = net::ip::make_address(settings.listen_address);
+    bound = http->listen({address, settings.port});
   } catch (const std::exception& e) {
-    throw StartError("cannot listen on " + settings_.listen_address + ":" + std::to_string(settings_.port) +
+    throw StartError("cannot listen on " + settings.listen_address + ":" + std::to_string(settings.port) +
                      ": " + e.what());
   }
+  return Endpoint{bound.address().to_string(), bound.port()};
+}
 
-  for (auto& context : run->contexts) {
-    run->work.push_back(net::make_work_guard(*context));
-    run->threads.emplace_back([io = context.get()] { io->run(); });
+void Server::Running::start_threads() {
+  for (auto& io_context : contexts) {
+    work.push_back(net::make_work_guard(*io_context));
+    threads.emplace_back([io = io_context.get()] { io->run(); });
   }
-  Endpoint endpoint{bound.address().to_string(), bound.port()};
+}
+
+Server::Server(Settings settings) : settings_(std::move(settings)) {}
+
+Server::~Server() { stop(); }
+
+Endpoint Server::start() {
+  if (running_) throw StartError("server already started");
+  if (settings_.data_dir.empty()) throw StartError("no data dir given");
+  auto run = std::make_unique<Running>(settings_);
+  const std::string secret = run->open_records(settings_);
+  run->open_locator(settings_);
+  run->load_checked(settings_);
+  run->make_router(settings_, secret);
+  run->make_http(settings_);
+  Endpoint endpoint = run->listen(settings_);
+  run->start_threads();
   run->log.line("server: listening on " + endpoint.text() + " title=" + run->title.title_id +
-                " threads=" + std::to_string(threads));
+                " threads=" + std::to_string(run->threads.size()));
   // The start-up lines are out before anyone is told the server is up, so whoever reads the log
   // after that sees how the start went.
   run->log.flush();

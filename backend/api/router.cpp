@@ -4,6 +4,11 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
 
 #include "backend/api/account_operations.hpp"
 #include "backend/api/leaderboard_operations.hpp"
@@ -59,6 +64,107 @@ struct Refusal {
 // What a log line may say of a path: only known paths and no raw client text.
 std::string_view log_name(const Route* route) { return route != nullptr ? route->name : "unknown"; }
 
+wire::ErrorRecord throttled_error(int seconds) {
+  wire::ErrorRecord error = wire::make_error(ErrorCode::APIClientRequestRateLimitExceeded,
+                                             "The client has exceeded the request rate limit");
+  error.retry_after_seconds = seconds;
+  return error;
+}
+
+wire::ErrorRecord http_error(int code, std::string message) {
+  wire::ErrorRecord error = wire::make_error(ErrorCode::InvalidParams, std::move(message));
+  error.code = code;
+  error.status = std::string(wire::http_status_text(code));
+  return error;
+}
+
+// Why a request is refused before its ticket is looked at: an unknown path or a method other
+// than POST.
+std::optional<wire::ErrorRecord> route_refusal(const Route* route, std::string_view method) {
+  if (route == nullptr) return http_error(404, "No such operation; operations are POST /Client/<Operation>");
+  if (method != "POST") return http_error(405, "Operations accept only POST");
+  return std::nullopt;
+}
+
+// The player a session ticket belongs to, or why the ticket is refused.
+using TicketHolder = std::variant<std::int64_t, wire::ErrorRecord>;
+
+TicketHolder ticket_holder(const auth::TicketBook& tickets, const std::optional<std::string>& authorization,
+                           TimePoint now) {
+  if (!authorization || authorization->empty()) {
+    return wire::make_error(ErrorCode::NotAuthenticated,
+                            "This operation needs a session ticket in X-Authorization");
+  }
+  auth::TicketCheck check = tickets.check(*authorization, now);
+  if (check.status == auth::TicketCheck::Status::Unknown) {
+    return wire::make_error(ErrorCode::InvalidSessionTicket, "The session ticket is not valid");
+  }
+  if (check.status == auth::TicketCheck::Status::Expired) {
+    return wire::make_error(ErrorCode::ExpiredAuthToken, "The session ticket has expired; log in again");
+  }
+  return check.player;
+}
+
+// The HTTP answer an outcome makes; `error` names the error, if any, for the log line.
+http::Response envelope(Outcome& outcome, std::string_view& error) {
+  http::Response response;
+  if (auto* data = std::get_if<nlohmann::json>(&outcome)) {
+    response.status = 200;
+    response.body = wire::success_body(*data);
+  } else if (auto* text = std::get_if<wire::SuccessText>(&outcome)) {
+    response.status = 200;
+    response.body = std::move(text->body);
+  } else {
+    auto& failure = std::get<wire::ErrorRecord>(outcome);
+    response.status = failure.code;
+    response.retry_after_seconds = failure.retry_after_seconds;
+    response.body = wire::error_body(failure);
+    error = failure.error;
+  }
+  return response;
+}
+
+// What the log line of an answered request tells.
+struct Answered {
+  std::uint64_t id;
+  std::string_view operation;
+  int status;
+  std::string_view error;
+  std::int64_t player;
+  const std::string& address;
+  std::chrono::steady_clock::time_point started;
+};
+
+void log_answer(RequestLog& log, const Answered& answered, Refusal refusal) {
+  auto micros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                      answered.started)
+                    .count();
+  std::string line = "request id=" + std::to_string(answered.id) + " op=" + std::string(answered.operation) +
+                     " status=" + std::to_string(answered.status) + " error=" + std::string(answered.error) +
+                     " player=" + std::to_string(answered.player) + " addr=" + answered.address +
+                     " duration_us=" + std::to_string(micros);
+  if (refusal.limited_before > 0) {
+    log.line("refused addr=" + answered.address + " limited=" + std::to_string(refusal.limited_before) +
+             " (answered 429, only the first logged)");
+  }
+  if (!refusal.quiet) log.line(line);
+}
+
+// Runs the operation, which may answer on another thread (writes answer after their commit);
+// `finish` is called once, with the outcome for `caller`.
+template <class Finish>
+void run_operation(const Route& route, ApiContext& context, const Caller& caller, const nlohmann::json& body,
+                   Finish finish) {
+  auto once = std::make_shared<Finish>(std::move(finish));
+  std::int64_t player = caller.player;
+  Reply reply = [once, player](Outcome outcome) { (*once)(player, std::move(outcome)); };
+  try {
+    route.operation(context, caller, body, reply);
+  } catch (const std::exception&) {
+    reply(wire::make_error(ErrorCode::InternalServerError, "The server failed to handle the request"));
+  }
+}
+
 }  // namespace
 
 Router::Router(ApiContext& context, RequestLog& log, std::string trusted_proxy)
@@ -87,43 +193,14 @@ void Router::handle(http::Request request, http::Respond respond) {
   // The one place every answer passes: the envelope, the HTTP code and the log line.
   auto finish = [this, started, route, id = request.id, respond = std::move(respond),
                  address = caller.address](std::int64_t player, Outcome outcome, Refusal refusal = {}) {
-    http::Response response;
     std::string_view error = "-";
-    if (auto* data = std::get_if<nlohmann::json>(&outcome)) {
-      response.status = 200;
-      response.body = wire::success_body(*data);
-    } else if (auto* text = std::get_if<wire::SuccessText>(&outcome)) {
-      response.status = 200;
-      response.body = std::move(text->body);
-    } else {
-      auto& failure = std::get<wire::ErrorRecord>(outcome);
-      response.status = failure.code;
-      response.retry_after_seconds = failure.retry_after_seconds;
-      response.body = wire::error_body(failure);
-      error = failure.error;
-    }
-    auto micros =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started)
-            .count();
-    std::string line = "request id=" + std::to_string(id) + " op=" + std::string(log_name(route)) +
-                       " status=" + std::to_string(response.status) + " error=" + std::string(error) +
-                       " player=" + std::to_string(player) + " addr=" + address +
-                       " duration_us=" + std::to_string(micros);
-    if (refusal.limited_before > 0) {
-      log_.line("refused addr=" + address + " limited=" + std::to_string(refusal.limited_before) +
-                " (answered 429, only the first logged)");
-    }
-    if (!refusal.quiet) log_.line(line);
+    http::Response response = envelope(outcome, error);
+    const Answered answered{id, log_name(route), response.status, error, player, address, started};
+    log_answer(log_, answered, refusal);
     respond(std::move(response));
   };
   auto fail = [&](wire::ErrorRecord error) { finish(caller.player, std::move(error)); };
   TimePoint now = context_.clock();
-  auto throttled_error = [](int seconds) {
-    wire::ErrorRecord error = wire::make_error(ErrorCode::APIClientRequestRateLimitExceeded,
-                                               "The client has exceeded the request rate limit");
-    error.retry_after_seconds = seconds;
-    return error;
-  };
   // A request refused for its path, method or ticket spends the address's allowance of them.
   auto refuse = [&](wire::ErrorRecord error) {
     limits::RateLimiter::Counted take = refused_.take_counted(caller.address, now);
@@ -131,51 +208,19 @@ void Router::handle(http::Request request, http::Respond respond) {
     finish(caller.player, throttled_error(*take.wait), Refusal{take.refused > 1, 0});
   };
 
-  if (route == nullptr) {
-    wire::ErrorRecord error = wire::make_error(ErrorCode::InvalidParams,
-                                               "No such operation; operations are POST /Client/<Operation>");
-    error.code = 404;
-    error.status = std::string(wire::http_status_text(404));
-    return refuse(std::move(error));
-  }
-  if (request.method != "POST") {
-    wire::ErrorRecord error = wire::make_error(ErrorCode::InvalidParams, "Operations accept only POST");
-    error.code = 405;
-    error.status = std::string(wire::http_status_text(405));
-    return refuse(std::move(error));
-  }
-
+  if (auto refusal = route_refusal(route, request.method)) return refuse(std::move(*refusal));
   if (!route->needs_ticket) {
     if (auto wait = logins_.take(caller.address, now)) return fail(throttled_error(*wait));
   } else {
-    if (!request.authorization || request.authorization->empty()) {
-      return refuse(wire::make_error(ErrorCode::NotAuthenticated,
-                                     "This operation needs a session ticket in X-Authorization"));
-    }
-    auth::TicketCheck check = context_.tickets.check(*request.authorization, now);
-    if (check.status == auth::TicketCheck::Status::Unknown) {
-      return refuse(wire::make_error(ErrorCode::InvalidSessionTicket, "The session ticket is not valid"));
-    }
-    if (check.status == auth::TicketCheck::Status::Expired) {
-      return refuse(
-          wire::make_error(ErrorCode::ExpiredAuthToken, "The session ticket has expired; log in again"));
-    }
-    caller.player = check.player;
+    TicketHolder holder = ticket_holder(context_.tickets, request.authorization, now);
+    if (auto* refusal = std::get_if<wire::ErrorRecord>(&holder)) return refuse(std::move(*refusal));
+    caller.player = std::get<std::int64_t>(holder);
     if (auto wait = requests_.take(std::to_string(caller.player), now)) return fail(throttled_error(*wait));
   }
 
   wire::Parsed<nlohmann::json> body = wire::parse_json_text(request.body);
   if (!body) return fail(wire::invalid_params(body.error()));
-
-  // Operations may answer on another thread (writes answer after their commit).
-  auto once = std::make_shared<decltype(finish)>(std::move(finish));
-  std::int64_t player = caller.player;
-  Reply reply = [once, player](Outcome outcome) { (*once)(player, std::move(outcome)); };
-  try {
-    route->operation(context_, caller, *body, reply);
-  } catch (const std::exception&) {
-    reply(wire::make_error(ErrorCode::InternalServerError, "The server failed to handle the request"));
-  }
+  run_operation(*route, context_, caller, *body, std::move(finish));
 }
 
 }  // namespace backend::api
