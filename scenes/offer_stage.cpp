@@ -32,7 +32,7 @@ std::string joker_line(const Joker& joker) {
     return mode_says(joker.mode) + "\n" + std::to_string(kSpecialModeAnswers) + " answers";
   }
   const int shields = joker.jokerType->roleNumber;
-  return "+" + std::to_string(shields) + (shields == 1 ? " shield" : " shields");
+  return std::string("+").append(std::to_string(shields)).append(shields == 1 ? " shield" : " shields");
 }
 
 const platform::CallTable& OfferStage::calls() const {

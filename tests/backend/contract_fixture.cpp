@@ -108,7 +108,7 @@ std::vector<std::string> ContractFixture::board_ids(const HttpResult& result, in
 std::vector<Login> ContractFixture::seed_board(const std::string& statistic, const std::vector<int>& values) {
   std::vector<Login> players;
   for (std::size_t i = 0; i < values.size(); ++i) {
-    players.push_back(login("p" + std::to_string(i)));
+    players.push_back(login(std::string("p").append(std::to_string(i))));
     post_statistics(players.back().ticket, {{statistic, values[i]}});
   }
   return players;

@@ -95,7 +95,7 @@ TEST_F(LeaderboardContract, HundredIsTheLargestPage) {
   start();
   std::vector<Login> players;
   for (int i = 0; i < 105; ++i) {
-    players.push_back(login("p" + std::to_string(i)));
+    players.push_back(login(std::string("p").append(std::to_string(i))));
     post_statistics(players.back().ticket, {{"HighScore", 1000 - i}});
   }
   HttpResult top = leaderboard(players[0].ticket, "HighScore", 0, 100);

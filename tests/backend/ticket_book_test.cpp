@@ -39,7 +39,7 @@ TEST(TicketBookTest, RecentlyExpiredTicketsStillAnswerExpired) {
   book.add(backend::auth::sha256("old"), 7, start + hours(1), start);
   // Enough logins to trigger sweeps, all within the memory window of "old"'s expiry.
   for (int i = 0; i < 3000; ++i)
-    book.add(backend::auth::sha256("t" + std::to_string(i)), i, start + hours(3), start + hours(2));
+    book.add(backend::auth::sha256(std::string("t").append(std::to_string(i))), i, start + hours(3), start + hours(2));
   const TicketCheck check = book.check("old", start + hours(2));
   EXPECT_EQ(check.status, TicketCheck::Status::Expired);
   EXPECT_EQ(check.player, 7);

@@ -69,6 +69,10 @@ std::string Lower(std::string text) {
 
 // A mode joker's line: the mode as the table's mode line names it, over the answers it lasts.
 std::string ModeJokerLine(const std::string& key) { return scenes::ModeTitle(key) + "\n3 answers"; }
+// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "+" + std::to_string(n).
+std::string ShieldLine(int shields) {
+  return std::string("+").append(std::to_string(shields)).append(shields == 1 ? " shield" : " shields");
+}
 
 class JokerOfferTest : public GameSceneTest {
  protected:
@@ -175,7 +179,7 @@ TEST_P(PickedJoker, IsToldApartAndDoesWhatItsLineSaid) {
       EXPECT_EQ(line->text, ModeJokerLine(Lower(joker->mode)));
     } else {
       const int shields = joker->jokerType->roleNumber;
-      EXPECT_EQ(line->text, "+" + std::to_string(shields) + (shields == 1 ? " shield" : " shields"));
+      EXPECT_EQ(line->text, ShieldLine(shields));
     }
     if (chosen == nullptr && joker->jokerType->isModeChanger == pick.mode_changer) chosen = joker;
   }
@@ -222,7 +226,7 @@ TEST_P(PickedJoker, IsToldApartAndDoesWhatItsLineSaid) {
     EXPECT_FALSE(HasPrefix(after, "ChangeGameMode "));
     const int granted = score().jokerShield;
     EXPECT_EQ(count("EnableButtons " + std::to_string(granted)), 1) << ::testing::PrintToString(after);
-    EXPECT_EQ(said, "+" + std::to_string(granted) + (granted == 1 ? " shield" : " shields"));
+    EXPECT_EQ(said, ShieldLine(granted));
   }
   EXPECT_TRUE(wait_for_answer_buttons());
 }
