@@ -54,9 +54,9 @@ TEST(OrderedMap, LookupIsExact) {
 TEST(OrderedMap, LookupsStayValidAsTheMapGrows) {
   // Enough entries to move the storage several times; every key must still lead to its own value.
   OrderedMap<int> map;
-  for (int i = 0; i < 500; ++i) ASSERT_TRUE(map.add("k" + std::to_string(i), i));
+  for (int i = 0; i < 500; ++i) ASSERT_TRUE(map.add(std::string("k").append(std::to_string(i)), i));
   for (int i = 0; i < 500; ++i) {
-    const int* value = map.find("k" + std::to_string(i));
+    const int* value = map.find(std::string("k").append(std::to_string(i)));
     ASSERT_NE(value, nullptr) << i;
     EXPECT_EQ(*value, i);
   }

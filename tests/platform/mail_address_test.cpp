@@ -271,9 +271,9 @@ TEST(MailboxLongInput, RefusesUnfinishedRuns) {
   for (const std::string& text :
        {repeat("(", kMegabyte), repeat("a.", kMegabyte), repeat("\"", kMegabyte) + "\"",
         repeat("[", kMegabyte), repeat("<", kMegabyte), repeat(" \r\n", kMegabyte),
-        "\"" + repeat("\\", kMegabyte), repeat("a@", kMegabyte),
-        "jane@example.com " + repeat("(", kMegabyte) + repeat(")", kMegabyte - 1),
-        repeat("Jane ", kMegabyte) + "jane@example.com"}) {
+        std::string("\"").append(repeat("\\", kMegabyte)), repeat("a@", kMegabyte),
+        std::string("jane@example.com ").append(repeat("(", kMegabyte)).append(repeat(")", kMegabyte - 1)),
+        repeat("Jane ", kMegabyte).append("jane@example.com")}) {
     EXPECT_EQ(platform::parse_mailbox(text), std::nullopt) << text.substr(0, 16);
   }
 }
@@ -287,7 +287,7 @@ TEST(MailboxLongInput, AcceptsLongWellFormedText) {
   EXPECT_EQ(platform::parse_mailbox(dotted + "@" + dotted),
             (platform::MailAddress{dotted + "@" + dotted, ""}));
 
-  const std::string quoted = "\"" + repeat("\\\"", kMegabyte) + "\"@example.com";
+  const std::string quoted = std::string("\"").append(repeat("\\\"", kMegabyte)).append("\"@example.com");
   EXPECT_EQ(platform::parse_mailbox(quoted), (platform::MailAddress{quoted, ""}));
 
   const std::string words = repeat("Jane ", kMegabyte);

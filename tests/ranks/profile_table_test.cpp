@@ -62,8 +62,9 @@ TEST(ProfileTable, PlayersItDoesNotHoldStayOut) {
   EXPECT_EQ(table.player_by_play_fab_id("C3"), std::nullopt);
   // Ids beyond the table's range and negative ones are never held.
   for (const std::int64_t player : {std::int64_t{-1}, std::int64_t{1} << 31, std::int64_t{1} << 40}) {
-    table.add_account(player, "X" + std::to_string(player), "Name");
-    table.logged_in(player, true, "Y" + std::to_string(player), std::nullopt, "DE", std::nullopt);
+    table.add_account(player, std::string("X").append(std::to_string(player)), "Name");
+    table.logged_in(player, true, std::string("Y").append(std::to_string(player)), std::nullopt, "DE",
+                    std::nullopt);
     EXPECT_EQ(shown(table, player), "-") << player;
   }
   EXPECT_EQ(table.size(), 0u);

@@ -93,7 +93,7 @@ VirtualDisplay::VirtualDisplay(const std::string& xvfb_program, int width, int h
     throw std::runtime_error("Xvfb did not start within " + std::to_string(kStartLimit.count()) +
                              " s; its log says: " + read_text(log_));
   }
-  name_ = ":" + number.substr(0, number.find('\n'));
+  name_ = std::string(":").append(number.substr(0, number.find('\n')));
 }
 
 VirtualDisplay::~VirtualDisplay() {

@@ -613,7 +613,7 @@ TEST_F(WindowTest, LogOutFillsItsBarThenTheLoadingSceneSignsTheSamePlayerBackIn)
   backend.process->resume();
   ASSERT_TRUE(loading) << "no loading scene after the log-out\n" << err();
   std::string seen;
-  for (const double fill : fills) seen += " " + std::to_string(fill);
+  for (const double fill : fills) seen.append(" ").append(std::to_string(fill));
   ASSERT_FALSE(fills.empty()) << "the log-out overlay never showed";
   EXPECT_TRUE(std::any_of(fills.begin(), fills.end(), [](double fill) { return fill > 0.05 && fill < 0.85; }))
       << "the bar was never seen part full:" << seen;
