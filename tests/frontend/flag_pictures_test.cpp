@@ -108,7 +108,7 @@ TEST_F(InstalledFlags, OnlyTheCodesTheSetLacksWarn) {
   ASSERT_EQ(warnings.size(), kCodesWithoutFlag.size());
   for (const std::string_view code : kCodesWithoutFlag) {
     EXPECT_TRUE(std::ranges::any_of(warnings, [&](const std::string& line) {
-      return line.find("'" + std::string(code) + "'") != std::string::npos;
+      return line.find(std::string("'").append(code).append("'")) != std::string::npos;
     })) << code;
   }
 }
@@ -271,7 +271,8 @@ TEST_F(FlagFallbacks, EachMissingCodeWarnsOnceAndTheDefaultItselfNever) {
   for (const std::string_view code : {"ZZ", "QQ", "CS"}) {
     EXPECT_EQ(std::ranges::count_if(warnings,
                                     [&](const std::string& line) {
-                                      return line.find("'" + std::string(code) + "'") != std::string::npos;
+                                      return line.find(std::string("'").append(code).append("'")) !=
+                                             std::string::npos;
                                     }),
               1)
         << code;
