@@ -22,10 +22,7 @@ constexpr std::size_t kFieldLimit = 254;
 
 platform::TextInput& field(platform::Object& parent, std::string_view name, float y, const char* caption,
                            const char* placeholder, bool password, std::size_t limit = kFieldLimit) {
-  label(parent, std::string(name) + "Caption", 0.0F, y + 110.0F, caption, 38.0F, kSoft)
-      .object()
-      .get<platform::RectArea>()
-      ->width = 820.0F;
+  narrow(label(parent, std::string(name) + "Caption", 0.0F, y + 110.0F, caption, 38.0F, kSoft), 820.0F);
   platform::Object& object = place(parent, std::string(name), 0.0F, y);
   image(object, "ui/field", 820.0F, 140.0F);
   auto& input = object.add<platform::TextInput>();
@@ -100,7 +97,7 @@ void build_account_scene(engine::SceneBuilder& scene) {
   add_register_panel(canvas, forms);
   add_outside_sign_in(canvas, forms);
   platform::Label& error = label(canvas, std::string(names::kErrorText), 0.0F, 820.0F, "", 42.0F, kWarning);
-  error.object().get<platform::RectArea>()->width = 900.0F;
+  narrow(error, 900.0F);
   forms.errorText = &error;
 
   platform::Object& overlays = scene.add_object("Overlays");

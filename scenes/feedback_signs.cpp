@@ -36,7 +36,7 @@ PlayFeedback& add_feedback_signs(platform::Object& overlays) {
 
   // The point leaves the card and flies up to the score.
   platform::Label& point = label(root, "PointFly", kDeckPlace.x, kDeckPlace.y + 300.0F, "+1", 110.0F, kGold);
-  point.object().get<platform::RectArea>()->width = 300.0F;
+  narrow(point, 300.0F);
   feedback.pointFly = &clip(point.object(), "PointFly", 0.75F);
 
   // A shield spent: the shield leaves the score's display for the card, and the card is saved.
@@ -45,20 +45,17 @@ PlayFeedback& add_feedback_signs(platform::Object& overlays) {
   feedback.spentShield = &clip(spent, "ShieldSpent", 0.9F);
   platform::Object& saved = place(root, "Saved", kDeckPlace.x, kDeckPlace.y);
   image(saved, "ui/panel", 820.0F, 230.0F, {1.0F, 1.0F, 1.0F, 0.95F});
-  label(saved, "Text", 0.0F, 25.0F, "Saved!", 96.0F, kGold).object().get<platform::RectArea>()->width = 760.0F;
-  label(saved, "Detail", 0.0F, -60.0F, "A shield took the wrong answer", 40.0F)
-      .object()
-      .get<platform::RectArea>()
-      ->width = 760.0F;
+  narrow(label(saved, "Text", 0.0F, 25.0F, "Saved!", 96.0F, kGold), 760.0F);
+  narrow(label(saved, "Detail", 0.0F, -60.0F, "A shield took the wrong answer", 40.0F), 760.0F);
   feedback.saved = &clip(saved, "Saved", 1.5F);
 
   // The new mode, over the top of the card.
   platform::Object& banner = place(root, "ModeBanner", 0.0F, kDeckPlace.y + 420.0F);
   image(banner, "ui/panel", 980.0F, 250.0F, {1.0F, 1.0F, 1.0F, 0.97F});
   feedback.bannerTitle = &label(banner, "Title", 0.0F, 30.0F, "", 84.0F, kGold);
-  feedback.bannerTitle->object().get<platform::RectArea>()->width = 920.0F;
+  narrow(*feedback.bannerTitle, 920.0F);
   feedback.bannerDetail = &label(banner, "Detail", 0.0F, -65.0F, "", 44.0F);
-  feedback.bannerDetail->object().get<platform::RectArea>()->width = 920.0F;
+  narrow(*feedback.bannerDetail, 920.0F);
   feedback.banner = &clip(banner, "Banner", 2.0F);
   return feedback;
 }

@@ -19,10 +19,8 @@ constexpr platform::Color kDim{0.0F, 0.0F, 0.0F, 0.62F};
 constexpr float kCardWidth = 960.0F;
 
 void show_switch(platform::Image* face, platform::Label* caption, const char* what, bool off) {
-  const std::string sprite = off ? "ui/button/grey" : "ui/button/green";
-  if (face != nullptr && face->sprite.name != sprite) face->sprite.name = sprite;
-  const std::string text = std::string(what) + (off ? ": off" : ": on");
-  if (caption != nullptr && caption->text != text) caption->text = text;
+  if (face != nullptr) face->sprite.name = off ? "ui/button/grey" : "ui/button/green";
+  if (caption != nullptr) caption->text = std::string(what) + (off ? ": off" : ": on");
 }
 
 platform::Label* caption_of(platform::Button& button) {
@@ -34,8 +32,15 @@ platform::Label* caption_of(platform::Button& button) {
 
 void SoundSwitches::on_update() {
   const platform::Preferences& preferences = platform::preferences();
-  show_switch(musicFace, musicCaption, "Music", preferences.get_int(online::keys::kMusicOff) == 1);
-  show_switch(soundFace, soundCaption, "Sound", preferences.get_int(online::keys::kSfxOff) == 1);
+  const bool music_off = preferences.get_int(online::keys::kMusicOff) == 1;
+  const bool sound_off = preferences.get_int(online::keys::kSfxOff) == 1;
+  // Redrawn only when a switch changed (or on the first frame).
+  if (shown_ && music_off == music_off_ && sound_off == sound_off_) return;
+  shown_ = true;
+  music_off_ = music_off;
+  sound_off_ = sound_off;
+  show_switch(musicFace, musicCaption, "Music", music_off);
+  show_switch(soundFace, soundCaption, "Sound", sound_off);
 }
 
 DefeatPanel add_defeat_panel(platform::Object& overlays, GameMenu& menu) {

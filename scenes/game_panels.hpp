@@ -25,6 +25,11 @@ class SoundSwitches : public platform::Component {
   platform::Label* soundCaption = nullptr;
 
   void on_update() override;
+
+ private:
+  bool shown_ = false;
+  bool music_off_ = false;
+  bool sound_off_ = false;
 };
 
 struct DefeatPanel {

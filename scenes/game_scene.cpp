@@ -129,16 +129,13 @@ Score& add_score(platform::Object& canvas) {
 
   label(root, "ScoreCaption", 0.0F, 1095.0F, "SCORE", 40.0F, kGold);
   score.scoreText = &label(root, "ScoreText", 0.0F, 1000.0F, "0", 120.0F);
-  score.scoreText->object().get<platform::RectArea>()->width = 500.0F;
+  narrow(*score.scoreText, 500.0F);
   constexpr std::array<const char*, 4> kTableCaptions{"3rd best", "2nd best", "Best run", "Top three"};
   for (std::size_t i = 0; i < 4; ++i) {
     const float x = -375.0F + 250.0F * static_cast<float>(i);
-    label(root, std::string("TableCaption") + std::to_string(i), x, 890.0F, kTableCaptions[i], 34.0F, kGold)
-        .object()
-        .get<platform::RectArea>()
-        ->width = 240.0F;
+    narrow(label(root, std::string("TableCaption") + std::to_string(i), x, 890.0F, kTableCaptions[i], 34.0F, kGold), 240.0F);
     score.HighScores[i] = &label(root, "HighScores" + std::to_string(i), x, 830.0F, "0", 58.0F);
-    score.HighScores[i]->object().get<platform::RectArea>()->width = 240.0F;
+    narrow(*score.HighScores[i], 240.0F);
   }
   platform::Object& shield = place(root, "Shield", 455.0F, 1060.0F);
   image(shield, "ui/shield", 120.0F, 120.0F);
@@ -147,7 +144,7 @@ Score& add_score(platform::Object& canvas) {
   // Beside the shield, not under it, so that neither the shield's swell nor the count reaches
   // the table's captions.
   score.jokerShieldText = &label(shield, "ShieldCount", -105.0F, 0.0F, "0", 60.0F);
-  score.jokerShieldText->object().get<platform::RectArea>()->width = 90.0F;
+  narrow(*score.jokerShieldText, 90.0F);
   platform::Object& minus = place(root, "MinusOne", 350.0F, 960.0F);
   area(minus, 160.0F, 80.0F);
   score.negatveJoker = &minus.add<platform::AnimationPlayer>();

@@ -37,6 +37,11 @@ platform::Label& label(platform::Object& parent, std::string name, float x, floa
   return text_label;
 }
 
+platform::Label& narrow(platform::Label& text, float width) {
+  text.object().get<platform::RectArea>()->width = width;
+  return text;
+}
+
 platform::Button& button(platform::Object& parent, std::string name, float x, float y, float width,
                          float height, const std::string& caption, std::function<void()> on_press,
                          const std::string& sprite) {
@@ -46,8 +51,7 @@ platform::Button& button(platform::Object& parent, std::string name, float x, fl
   press.on_click.push_back(std::move(on_press));
   // The caption's box is the button's face, so a long caption is drawn smaller, not over the edge.
   if (!caption.empty()) {
-    platform::Label& text = label(object, "Caption", 0.0F, 0.0F, caption, height * 0.32F);
-    text.object().get<platform::RectArea>()->width = width * 0.86F;
+    narrow(label(object, "Caption", 0.0F, 0.0F, caption, height * 0.32F), width * 0.86F);
   }
   return press;
 }

@@ -22,6 +22,9 @@ platform::Image& image(platform::Object& object, const std::string& sprite, floa
                        platform::Color tint = {});
 platform::Label& label(platform::Object& parent, std::string name, float x, float y, std::string text,
                        float font_size, platform::Color color = {1.0F, 1.0F, 1.0F, 1.0F});
+// The label's box narrowed to `width` (a label's box is most of the screen wide by default): long
+// text wraps or is set smaller within it. Returns the label.
+platform::Label& narrow(platform::Label& text, float width);
 // A button object with its picture, caption and press binding.
 platform::Button& button(platform::Object& parent, std::string name, float x, float y, float width,
                          float height, const std::string& caption, std::function<void()> on_press,

@@ -20,8 +20,6 @@ constexpr platform::Color kGold{1.0F, 0.85F, 0.3F, 1.0F};
 constexpr platform::Color kSoft{1.0F, 1.0F, 1.0F, 0.8F};
 constexpr platform::Color kWarning{1.0F, 0.55F, 0.45F, 1.0F};
 
-void narrow(platform::Label& text, float width) { text.object().get<platform::RectArea>()->width = width; }
-
 // Three cards fanned over a slowly turning glow, under the game's name.
 void add_logo(platform::Object& canvas) {
   platform::Object& logo = place(canvas, "Logo", 0.0F, 520.0F);

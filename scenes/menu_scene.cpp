@@ -39,8 +39,6 @@ constexpr float kTabWidth = 330.0F;
 constexpr float kTabHeight = 170.0F;
 constexpr float kRowHeight = 120.0F;
 
-void narrow(platform::Label& text, float width) { text.object().get<platform::RectArea>()->width = width; }
-
 // A caption over its value, as the profile shows its figures; the caption stays one line,
 // readable on the smallest phones.
 platform::Label& figure(platform::Object& parent, const std::string& name, float x, float y,

@@ -25,7 +25,7 @@ void popup_template(platform::Object& root) {
   // The first label of the popup: the messager writes the message here.
   platform::Label& message = label(card, "Message", 0.0F, 70.0F, "", 40.0F);
   // Backend reports carry long call names: wide enough that one fits on a line unbroken.
-  message.object().get<platform::RectArea>()->width = 880.0F;
+  narrow(message, 880.0F);
   label(card, "Title", 0.0F, 280.0F, "Something went wrong", 56.0F, kGold);
   button(card, std::string(kPopupCloseObject), 0.0F, -250.0F, 420.0F, 170.0F, "OK", close, "ui/button/green");
 }

@@ -65,10 +65,13 @@ void PlayFeedback::on_destroyed() {
   EventBroker::ChangeGameMode.Unsubscribe<&PlayFeedback::ModeChanged>(this);
 }
 
+// The line is made again only when the deck's mode or its count of special answers moved.
 void PlayFeedback::on_update() {
   if (modeLine == nullptr || deck == nullptr) return;
-  const std::string line = ModeLine(std::string(KeyOfMode(deck->currentGameMode)), deck->specialRound);
-  if (modeLine->text != line) modeLine->text = line;
+  if (shown_mode_ == deck->currentGameMode && shown_answers_ == deck->specialRound) return;
+  shown_mode_ = deck->currentGameMode;
+  shown_answers_ = deck->specialRound;
+  modeLine->text = ModeLine(std::string(KeyOfMode(shown_mode_)), shown_answers_);
 }
 
 // The deck raises ScoreSet(1) for a right answer and ScoreSet(0) for the opening card; a point

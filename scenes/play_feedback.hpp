@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "cards/game_modes.hpp"
 #include "platform/animation.hpp"
 #include "platform/component.hpp"
 #include "platform/widgets.hpp"
@@ -51,6 +52,9 @@ class PlayFeedback : public platform::Component {
   void ShowBadge(const char* sprite);
   void ShowDefeat();
   int best_before_ = 0;
+  // What the mode line shows; none at first, so the first frame fills it.
+  GameMode shown_mode_ = GameMode::NONE;
+  int shown_answers_ = -1;
 };
 
 // "Higher or lower", "Red or black", ...: a mode key as the table names it; empty for others.
